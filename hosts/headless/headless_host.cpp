@@ -1,0 +1,83 @@
+#include "hosts/headless/headless_host.hpp"
+
+#include "clips/stage.hpp"
+#include "playback/fragment_timing.hpp"
+
+#include <algorithm>
+#include <cstdarg>
+
+namespace trivelo {
+
+long long HeadlessHost::tick() const
+{
+    return stage_ ? stage_->ticks() : 0;
+}
+
+void HeadlessHost::print(const char* format, ...) const
+{
+    if (!log_) return;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(log_, "%s tick=%lld\n", line, tick());
+}
+
+void HeadlessHost::startFragment(int fragment)
+{
+    print("@sound start fragm%d", fragment);
+    // Voices that have rung out make room; the oldest gives way if all still ring.
+    Voice live[maxVoices];
+    int n = soundingVoices(live);
+    if (n == maxVoices) std::copy(live + 1, live + n--, live);
+    std::copy(live, live + n, voices_);
+    voices_[n] = {fragment, tick()};
+    voiceCount_ = n + 1;
+}
+
+void HeadlessHost::stopAllSounds()
+{
+    print("@sound stop-all");
+    voiceCount_ = 0;
+}
+
+void HeadlessHost::setVolume(double volume, double balance)
+{
+    volume = std::clamp(volume, 0.0, 1.0);
+    balance = std::clamp(balance, -1.0, 1.0);
+    if (volume == volume_ && balance == balance_) return;
+    volume_ = volume;
+    balance_ = balance;
+    print("@volume %g balance %g", volume, balance);
+}
+
+void HeadlessHost::exitProgram(int status)
+{
+    print("@host exit %d", status);
+    exitRequested_ = true;
+    exitStatus_ = status;
+}
+
+void HeadlessHost::hostCommand(std::string_view command)
+{
+    print("@host command %.*s", static_cast<int>(command.size()), command.data());
+}
+
+void HeadlessHost::openAddress(std::string_view address, std::string_view window)
+{
+    print("@host open %.*s %.*s", static_cast<int>(address.size()), address.data(), static_cast<int>(window.size()),
+        window.data());
+}
+
+int HeadlessHost::soundingVoices(Voice* out) const
+{
+    int n = 0;
+    for (int i = 0; i < voiceCount_; ++i) {
+        const Voice& v = voices_[i];
+        if (tick() - v.startTick < fragmentTiming[v.fragment].endFrame - startFrame) out[n++] = v;
+    }
+    return n;
+}
+
+} // namespace trivelo

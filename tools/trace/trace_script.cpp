@@ -1,0 +1,172 @@
+#include "tools/trace/trace_script.hpp"
+
+#include "app/game.hpp"
+#include "app/words.hpp"
+#include "hosts/headless/headless_host.hpp"
+
+#include <cmath>
+#include <string>
+
+namespace trivelo {
+
+namespace {
+
+class Trace {
+public:
+    Trace(std::FILE* out, std::FILE* err) : out_(out), err_(err), host_(out), game_(host_)
+    {
+        host_.attach(game_.stage);
+    }
+
+    int run(std::string_view script)
+    {
+        int lineNo = 0;
+        for (std::string_view line : split(script, '\n')) {
+            ++lineNo;
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.empty() || line[0] == '#') continue;
+            std::string problem = runLine(wordsIn(line));
+            if (!problem.empty()) {
+                std::fprintf(err_, "trivelo-trace: line %d: %s\n", lineNo, problem.c_str());
+                return 2;
+            }
+            if (host_.exitRequested()) return host_.exitStatus();
+        }
+        return 0;
+    }
+
+private:
+    static std::vector<std::string_view> wordsIn(std::string_view line)
+    {
+        std::vector<std::string_view> words;
+        for (std::string_view w : split(line, ' '))
+            if (!w.empty()) words.push_back(w);
+        return words;
+    }
+
+    std::string runLine(const std::vector<std::string_view>& w)
+    {
+        if (w.empty()) return {};
+        std::string_view cmd = w[0];
+        if (cmd == "tick") return tick(w);
+        if (cmd == "press" || cmd == "release") return mouse(w);
+        if (cmd == "move") {
+            if (w.size() != 2) return "usage: move X";
+            double x = number(w[1]);
+            if (std::isnan(x)) return "not a number: '" + std::string(w[1]) + "'";
+            movePointer(x);
+            return {};
+        }
+        if (cmd == "print") {
+            if (w.size() < 2) return "usage: print NAME...";
+            for (std::size_t i = 1; i < w.size(); ++i)
+                if (std::string p = print(w[i]); !p.empty()) return p;
+            return {};
+        }
+        if (cmd == "bounds") return bounds(w);
+        return "unknown command '" + std::string(cmd) + "'";
+    }
+
+    std::string tick(const std::vector<std::string_view>& w)
+    {
+        if (w.size() > 2) return "usage: tick [N]";
+        long long n = 1;
+        if (w.size() == 2) {
+            n = wholeNumber(w[1]);
+            if (n < 0) return "not a tick count: '" + std::string(w[1]) + "'";
+        }
+        for (long long i = 0; i < n && !host_.exitRequested(); ++i) game_.tick();
+        return {};
+    }
+
+    void movePointer(double x)
+    {
+        host_.setPointerX(x);
+        game_.stage.pointerMoved(x);
+    }
+
+    std::string mouse(const std::vector<std::string_view>& w)
+    {
+        bool press = w[0] == "press";
+        if (w.size() != 3) return press ? "usage: press PATH X" : "usage: release PATH X";
+        double x = number(w[2]);
+        if (std::isnan(x)) return "not a number: '" + std::string(w[2]) + "'";
+        clips::Clip* target = nullptr;
+        if (press || w[1] != "-") {
+            target = shownElement(w[1]);
+            if (!target) return "no element '" + std::string(w[1]) + "' on its clip's current frame";
+        }
+        movePointer(x);
+        if (press)
+            game_.stage.press(*target);
+        else
+            game_.stage.release(target);
+        return {};
+    }
+
+    clips::Clip* shownElement(std::string_view path) const
+    {
+        clips::Clip* c = game_.stage.find(path);
+        return c && c->shown() ? c : nullptr;
+    }
+
+    void printNumber(std::string_view name, double v) const
+    {
+        std::fprintf(out_, "%.*s=%g\n", static_cast<int>(name.size()), name.data(), v);
+    }
+
+    std::string print(std::string_view name)
+    {
+        const auto n = static_cast<int>(name.size());
+        if (Number* v = game_.record.find(name)) {
+            if (*v)
+                printNumber(name, **v);
+            else
+                std::fprintf(out_, "%.*s=unset\n", n, name.data());
+            return {};
+        }
+        if (name.ends_with(".x")) {
+            if (clips::Clip* c = shownElement(name.substr(0, name.size() - 2))) {
+                printNumber(name, c->x());
+                return {};
+            }
+        }
+        clips::Clip* c = shownElement(name);
+        if (!c) return "no variable or element '" + std::string(name) + "'";
+        if (c->textStyle())
+            std::fprintf(out_, "%.*s=\"%s\"\n", n, name.data(), c->text().c_str());
+        else
+            std::fprintf(out_, "%.*s=%d %s\n", n, name.data(), c->frame(), c->playing() ? "playing" : "stopped");
+        return {};
+    }
+
+    std::string bounds(const std::vector<std::string_view>& w)
+    {
+        if (w.size() == 1) {
+            const clips::Rect& r = game_.space;
+            std::fprintf(out_, "root=%g %g %g %g\n", r.x, r.y, r.w, r.h);
+            return {};
+        }
+        if (w.size() != 2) return "usage: bounds [PATH]";
+        clips::Clip* c = shownElement(w[1]);
+        if (!c || !c->hasRect()) return "no element with an area '" + std::string(w[1]) + "' on its clip's current frame";
+        std::fprintf(out_, "%.*s=%g %g %g %g\n", static_cast<int>(w[1].size()), w[1].data(), c->rootX(), c->rootY(),
+            c->width(), c->height());
+        return {};
+    }
+
+    std::FILE* out_;
+    std::FILE* err_;
+    HeadlessHost host_;
+    Game game_;
+};
+
+} // namespace
+
+int runTraceScript(std::string_view script, std::FILE* out, std::FILE* err)
+{
+    Trace trace(out, err);
+    return trace.run(script);
+}
+
+} // namespace trivelo
