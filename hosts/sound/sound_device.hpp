@@ -1,0 +1,31 @@
+// SoundDevice: the desktop host's sound output and frame clock in one.
+//
+// The frame clock is driven by the sound: with a device, tick k falls on a fixed sample of
+// the output stream, so ticks and sound can never drift apart; without one, a steady
+// clock stands in and the game runs silent.
+#pragma once
+
+#include <memory>
+
+namespace trivelo {
+
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+
+    // The number of ticks that should have run by now.
+    virtual long long ticksDue() = 0;
+    // The host is about to run tick number `tick` (the first tick is 1).
+    virtual void beginTick(long long tick) = 0;
+    // A mouse event is about to be handled, between ticks.
+    virtual void beforeInput() = 0;
+
+    virtual void startFragment(int fragment) = 0;
+    virtual void stopAllSounds() = 0;
+    virtual void setVolume(double volume, double balance) = 0;
+};
+
+// No sound at all, on a steady clock at the frame rate.
+std::unique_ptr<SoundDevice> makeSilentDevice();
+
+} // namespace trivelo
