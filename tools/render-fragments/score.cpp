@@ -82,7 +82,7 @@ const std::map<std::string, int>& drum_names()
         {"kick", 36},  {"rim", 37},      {"snare", 38},   {"clap", 39},    {"lowtom", 45},
         {"hat", 42},   {"pedalhat", 44}, {"midtom", 47},  {"openhat", 46}, {"hitom", 50},
         {"crash", 49}, {"ride", 51},     {"tamb", 54},    {"cowbell", 56}, {"cabasa", 69},
-        {"maracas", 70}, {"triangle", 81}, {"opentriangle", 81}, {"mutetriangle", 80},
+        {"maracas", 70}, {"triangle", 81}, {"mutetriangle", 80},
     };
     return names;
 }
@@ -151,7 +151,13 @@ Score parse_score(const std::string& text, const std::string& file_name)
 
     while (std::getline(in, raw)) {
         ++line_no;
-        if (const auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        // A comment starts with a '#' that begins a word, so C#4 is a note.
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1])))) {
+                raw.erase(i);
+                break;
+            }
+        }
         std::istringstream words(raw);
         std::vector<std::string> w;
         for (std::string t; words >> t;) w.push_back(t);
@@ -170,8 +176,9 @@ Score parse_score(const std::string& text, const std::string& file_name)
             if (w.size() != 2) throw fail("expected 'gain <dB>'");
             if (gain_seen) throw fail("gain given twice");
             const std::string& g = w[1];
+            const std::size_t skip = g.size() > 1 && g[0] == '+' ? 1 : 0;
             double v = 0;
-            const auto [ptr, ec] = std::from_chars(g.data(), g.data() + g.size(), v);
+            const auto [ptr, ec] = std::from_chars(g.data() + skip, g.data() + g.size(), v);
             if (ec != std::errc{} || ptr != g.data() + g.size() || v < -40 || v > 40)
                 throw fail("bad gain '" + g + "' (expected dB between -40 and 40)");
             s.gain_db = v;
@@ -212,7 +219,7 @@ Score parse_score(const std::string& text, const std::string& file_name)
             if (!beat) throw fail("bad beat '" + w[0] + "' (write 3, 3+1/2 or 7/2)");
             if (*beat < Beat{1, 1}) throw fail("beat " + w[0] + " is before beat 1");
             if (!(*beat < Beat{s.beats + 1, 1}))
-                throw fail("note at beat " + w[0] + " starts after the hand-off (beat " +
+                throw fail("note at beat " + w[0] + " starts at or after the hand-off (beat " +
                            std::to_string(s.beats + 1) + ")");
             const auto part = std::find_if(s.parts.begin(), s.parts.end(),
                                            [&](const Part& p) { return p.name == w[1]; });
