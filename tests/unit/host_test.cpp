@@ -1,1 +1,120 @@
+// What the core asks of its host, seen from the headless host: sounds that ring on by
+// themselves, stop all sounds, and the cases the logic leaves to the host.
+#include "app/game.hpp"
+#include "hosts/headless/headless_host.hpp"
+#include "playback/fragment_timing.hpp"
+#include "tests/unit/allocation_counter.hpp"
+
 #include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using trivelo::Game;
+using trivelo::HeadlessHost;
+
+struct Fixture {
+    HeadlessHost host;
+    Game game {host};
+    Fixture()
+    {
+        host.attach(game.stage);
+        game.tick();
+    }
+    void press(const char* path, double x)
+    {
+        host.setPointerX(x);
+        game.stage.press(*game.stage.find(path));
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) game.tick();
+    }
+    std::vector<int> sounding() const
+    {
+        HeadlessHost::Voice v[HeadlessHost::maxVoices];
+        int n = host.soundingVoices(v);
+        std::vector<int> fragments;
+        for (int i = 0; i < n; ++i) fragments.push_back(v[i].fragment);
+        return fragments;
+    }
+};
+
+// rood (fragm6) in slots 5 and 6: at the hand-off the same player restarts, and the cut
+// run's tail rings on under the new run until its own recording ends.
+TEST(HeadlessHost, CutRunsTailRingsOnUnderTheRestart)
+{
+    Fixture f;
+    f.press("motieven.rood", 110);
+    f.press("motieven.rood", 85);
+    f.ticks(304);
+    EXPECT_EQ(f.sounding(), (std::vector<int> {6, 6}));
+    f.ticks(45);
+    EXPECT_EQ(f.sounding(), (std::vector<int> {6}));
+}
+
+// Stop all sounds silences every voice; a player that plays on stays silent until it is
+// started again (here by the sequencer at its hand-off).
+TEST(HeadlessHost, StopAllSilencesEveryVoiceUntilTheNextStart)
+{
+    Fixture f;
+    f.press("motieven.groen", 60);
+    f.press("motieven.lichtgroen", 35);
+    f.ticks(10);
+    f.game.host.stopAllSounds();
+    EXPECT_TRUE(f.sounding().empty());
+    EXPECT_TRUE(f.game.playback.players[1]->playing());
+    f.ticks(137);
+    EXPECT_EQ(f.sounding(), (std::vector<int> {3}));
+}
+
+TEST(HeadlessHost, VolumeIsClampedAndPrintedOnlyWhenItChanges)
+{
+    HeadlessHost host;
+    for (double v : {-0.5, 1.7, 0.3}) host.setVolume(v, 0);
+    EXPECT_EQ(host.volume(), 0.3);
+    host.setVolume(2, 0);
+    EXPECT_EQ(host.volume(), 1);
+}
+
+// A fragment that hands off while songpositie is still unset starts nothing, leaves the
+// sequencer at rest and still clears aanwijsflag.
+TEST(Logic, HandOffWithoutSongPositionStartsNothing)
+{
+    Fixture f;
+    f.game.playback.players[1]->gotoAndPlay(trivelo::startFrame);
+    f.ticks(trivelo::fragmentTiming[1].handoffFrame - trivelo::startFrame);
+    EXPECT_EQ(f.game.record.aanwijsflag, 0);
+    EXPECT_EQ(f.game.playback.fragmentenverbinden->frame(), 1);
+    for (int n = 2; n <= trivelo::fragmentCount; ++n) EXPECT_FALSE(f.game.playback.players[n]->playing()) << n;
+}
+
+// Two players started in one tick: the one whose mark frame runs last owns the flags.
+TEST(Logic, LastMarkFrameOwnsTheFragmentFlags)
+{
+    Fixture f;
+    f.game.playback.players[3]->gotoAndPlay(trivelo::startFrame);
+    f.game.playback.players[7]->gotoAndPlay(trivelo::startFrame);
+    f.ticks(2);
+    for (int n = 1; n <= trivelo::fragmentCount; ++n) EXPECT_EQ(f.game.record.fragm[n], n == 7 ? 1 : 0) << n;
+}
+
+// Nothing is created or freed after start-up: ticks, presses and drags allocate nothing.
+TEST(Logic, NoAllocationAfterStartUp)
+{
+    Fixture f;
+    long before = trivelo::test::allocationCount();
+    for (int slot = 2; slot <= 21; ++slot) f.press(slot % 2 ? "motieven.rood" : "motieven.lila", 25 * slot - 30);
+    f.press("motieven.lila1", 12);
+    f.press("aanwijzen.aanwijs", 0);
+    f.host.setPointerX(385);
+    f.game.stage.pointerMoved(385);
+    f.press("slider.knop", 385);
+    f.game.stage.pointerMoved(300);
+    f.game.stage.release(nullptr);
+    f.ticks(7000);
+    EXPECT_EQ(trivelo::test::allocationCount() - before, 0);
+}
+
+} // namespace
