@@ -41,9 +41,9 @@ public:
     void onReleaseAnywhere(Handler h) { releaseAnywhere_.add(h); }
 
     // The topmost shown element with a hit area under the root point, or nullptr.
-    Clip* elementAt(double rootX, double rootY) const;
+    Clip* elementAt(double rootX, double rootY) const { return topmostAt(rootX, rootY, false); }
     // Topmost shown interactive element: the one a press or release goes to.
-    Clip* pressTargetAt(double rootX, double rootY) const;
+    Clip* pressTargetAt(double rootX, double rootY) const { return topmostAt(rootX, rootY, true); }
 
     // Mouse input. A press reaches only the element given; a release runs that element's
     // release handlers (if any element) and then the window-wide ones.
@@ -64,6 +64,7 @@ public:
 
 private:
     friend class Clip;
+    Clip* topmostAt(double rootX, double rootY, bool interactiveOnly) const;
 
     std::deque<Clip> clips_;
     Clip* root_;
