@@ -1,0 +1,76 @@
+// trivelo: the desktop game. One window, no command line.
+#include "hosts/desktop/main_loop.hpp"
+#include "hosts/sound/sound_device.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+int cannotOpenWindow()
+{
+    std::fprintf(stderr, "trivelo: cannot open a window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+}
+
+// One and a half times the root space, smaller if the screen is smaller.
+void initialSize(int& w, int& h)
+{
+    w = 810;
+    h = 606;
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double fit = std::min({1.0, usable.w * 0.9 / w, usable.h * 0.9 / h});
+        w = static_cast<int>(w * fit);
+        h = static_cast<int>(h * fit);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    // Without a display SDL would quietly pick its offscreen driver and show nothing.
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // A puzzle is no reason to keep the screen awake or to turn off the compositor.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Video alone: the sound device starts audio itself, so a missing sound card does not
+    // keep the window from opening.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return cannotOpenWindow();
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "trivelo: cannot start the text renderer: %s\n", TTF_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    int w = 0, h = 0;
+    initialSize(w, h);
+    SDL_Window* window = SDL_CreateWindow("trivelo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        TTF_Quit();
+        return cannotOpenWindow();
+    }
+    SDL_SetWindowMinimumSize(window, 270, 202);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        TTF_Quit();
+        return cannotOpenWindow();
+    }
+
+    int status = 0;
+    {
+        auto device = trivelo::makeSilentDevice();
+        status = trivelo::runGame(window, renderer, *device);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,136 @@
+#include "hosts/desktop/main_loop.hpp"
+
+#include "app/game.hpp"
+#include "hosts/desktop/desktop_host.hpp"
+#include "hosts/desktop/frame_pacer.hpp"
+#include "hosts/desktop/mouse_input.hpp"
+#include "hosts/desktop/probe.hpp"
+#include "hosts/desktop/scene.hpp"
+
+namespace trivelo {
+
+namespace {
+
+class Loop {
+public:
+    Loop(SDL_Window* window, SDL_Renderer* renderer, SoundDevice& device)
+        : window_(window), renderer_(renderer), device_(device), host_(device), game_(host_),
+          scene_(game_, renderer), mouse_(game_, host_, device, scene_)
+    {
+        updateView();
+    }
+
+    int run()
+    {
+        bool slept = false;
+        for (;;) {
+            runDueTicks();
+            if (host_.exitRequested()) return host_.exitStatus();
+            if (redraw_ || game_.stage.changed()) draw();
+            SDL_Event e;
+            int wait = pacer_.waitMillis(game_.stage.ticks(), device_.ticksDue(), slept);
+            slept = false;
+            if (!SDL_WaitEventTimeout(&e, wait)) {
+                slept = true;
+                continue;
+            }
+            do {
+                if (!handle(e)) return quitStatus_;
+                // The quit handler has returned with this event: end now, with its status.
+                if (host_.exitRequested()) return host_.exitStatus();
+            } while (SDL_PollEvent(&e));
+        }
+    }
+
+private:
+    void runDueTicks()
+    {
+        const long long due = device_.ticksDue();
+        while (game_.stage.ticks() < due) {
+            const long long tick = game_.stage.ticks() + 1;
+            device_.beginTick(tick);
+            game_.tick();
+            probe::tickRan(tick);
+            if (host_.exitRequested()) return;
+        }
+    }
+
+    void updateView()
+    {
+        int ow = 0, oh = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        scene_.setView(Letterbox(game_.space, ow, oh, ww, wh));
+        redraw_ = true;
+    }
+
+    void draw()
+    {
+        if (game_.stage.changed()) mouse_.revalidateSelection();
+        scene_.draw(mouse_.quitLook(), mouse_.selection());
+        SDL_RenderPresent(renderer_);
+        game_.stage.clearChanged();
+        redraw_ = false;
+        probe::firstFramePresented();
+    }
+
+    bool insideWindow(int x, int y) const
+    {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return x >= 0 && y >= 0 && x < w && y < h;
+    }
+
+    // False when the program is to end.
+    bool handle(const SDL_Event& e)
+    {
+        switch (e.type) {
+        case SDL_QUIT:
+            quitStatus_ = 0;
+            return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateView();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN) redraw_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) redraw_ = mouse_.left() || redraw_;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            scene_.forgetTextures();
+            redraw_ = true;
+            break;
+        case SDL_MOUSEMOTION:
+            redraw_ = mouse_.moved(e.motion.x, e.motion.y) || redraw_;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) redraw_ = mouse_.buttonDown(e.button.x, e.button.y) || redraw_;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                redraw_ = mouse_.buttonUp(e.button.x, e.button.y, insideWindow(e.button.x, e.button.y)) || redraw_;
+            break;
+        default: break;
+        }
+        return true;
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SoundDevice& device_;
+    DesktopHost host_;
+    Game game_;
+    Scene scene_;
+    MouseInput mouse_;
+    FramePacer pacer_;
+    bool redraw_ = true;
+    int quitStatus_ = 0;
+};
+
+} // namespace
+
+int runGame(SDL_Window* window, SDL_Renderer* renderer, SoundDevice& device)
+{
+    Loop loop(window, renderer, device);
+    return loop.run();
+}
+
+} // namespace trivelo

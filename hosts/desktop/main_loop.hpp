@@ -1,0 +1,14 @@
+// The desktop game's loop: ticks from the sound device's clock, mouse events between
+// ticks, and a redraw only when something visible changed.
+#pragma once
+
+#include "hosts/sound/sound_device.hpp"
+
+#include <SDL.h>
+
+namespace trivelo {
+
+// Runs until the game asks to quit or the window closes; the exit status.
+int runGame(SDL_Window* window, SDL_Renderer* renderer, SoundDevice& device);
+
+} // namespace trivelo

@@ -1,0 +1,8 @@
+// The desktop host's own embedded files (cmake: trivelo_media_assets): the fonts.
+#pragma once
+
+#include "assets/embedded.hpp"
+
+namespace trivelo::assets::media {
+std::span<const unsigned char> find(std::string_view name);
+}

@@ -1,0 +1,38 @@
+#include "hosts/desktop/motif_marks.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace trivelo {
+
+void drawMark(Painter& painter, int motif, double cx, double cy, double radius, Colour colour)
+{
+    if (motif < 1 || motif > motifCount) return;
+    const MarkShape& s = markShapes[motif];
+    const double outline = radius * 0.3;
+    if (s.points == 0) {
+        if (s.hollow)
+            painter.strokeCircle(cx, cy, radius - outline / 2, outline, colour);
+        else
+            painter.fillCircle(cx, cy, radius * 0.85, colour);
+        return;
+    }
+    // A triangle's centroid lies low in its circle: shift it so it looks centred.
+    double dy = s.points == 3 ? radius * 0.22 * std::cos(s.rotation * std::numbers::pi / 180) : 0;
+    const bool star = s.inner < 1;
+    const int corners = star ? s.points * 2 : s.points;
+    const double r = s.hollow ? radius - outline / 2 : radius;
+    std::vector<RootPoint> pts;
+    for (int i = 0; i < corners; ++i) {
+        double a = (s.rotation - 90) * std::numbers::pi / 180 + 2 * std::numbers::pi * i / corners;
+        double ri = star && i % 2 == 1 ? r * s.inner : r;
+        pts.push_back({cx + ri * std::cos(a), cy + dy + ri * std::sin(a)});
+    }
+    if (s.hollow)
+        painter.stroke(pts, true, outline, colour);
+    else
+        painter.fillAround(pts, {cx, cy + dy}, colour, colour);
+}
+
+} // namespace trivelo

@@ -1,0 +1,47 @@
+// The mouse, turned into the core's press, release and pointer moves, plus the host's
+// own reactions to it: the quit button's looks and text selection.
+//
+// Window coordinates go to root coordinates through the scene's letterbox. A release
+// goes to the element under the pointer, or to none when the pointer left the window
+// (the mouse is captured while a button is held, so that release still arrives).
+#pragma once
+
+#include "app/game.hpp"
+#include "hosts/desktop/desktop_host.hpp"
+#include "hosts/desktop/scene.hpp"
+#include "hosts/desktop/text_selection.hpp"
+#include "hosts/sound/sound_device.hpp"
+
+namespace trivelo {
+
+class MouseInput {
+public:
+    MouseInput(Game& game, DesktopHost& host, SoundDevice& device, Scene& scene)
+        : game_(game), host_(host), device_(device), scene_(scene) {}
+
+    // Each returns true when the host's own looks changed and the window must be redrawn.
+    bool moved(int windowX, int windowY);
+    bool buttonDown(int windowX, int windowY);
+    bool buttonUp(int windowX, int windowY, bool insideWindow);
+    bool left();
+
+    ButtonLook quitLook() const;
+    const TextSelection& selection() const { return selection_; }
+    // After the stage changed: a selected text that changed is no longer selected.
+    bool revalidateSelection() { return selection_.revalidate(scene_.layOut()); }
+
+private:
+    RootPoint pointerTo(int windowX, int windowY);
+    bool updateHover(RootPoint p, bool inside);
+
+    Game& game_;
+    DesktopHost& host_;
+    SoundDevice& device_;
+    Scene& scene_;
+    TextSelection selection_;
+    bool held_ = false;
+    bool quitHeld_ = false;
+    bool overQuit_ = false;
+};
+
+} // namespace trivelo

@@ -1,0 +1,10 @@
+// A measuring hook: the game binary links a probe that does nothing, the measuring binary
+// one that reports on stderr, so the game itself needs no option to be measured.
+#pragma once
+
+namespace trivelo::probe {
+
+void firstFramePresented();
+void tickRan(long long tick);
+
+} // namespace trivelo::probe
