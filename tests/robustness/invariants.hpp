@@ -1,0 +1,34 @@
+// The rules the puzzle keeps whatever the player does, checked over a Game's state.
+//
+// Tests, fuzzers and the soak tool call the checker after every mouse event and after
+// every tick; it names the first rule that no longer holds. It allocates nothing unless a
+// rule is broken, so that it can run inside measurements of allocations per tick.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace trivelo {
+
+class Game;
+
+namespace clips {
+class Clip;
+}
+
+class InvariantChecker {
+public:
+    // Told before each press: a press on the replay button lets more players sound at
+    // once than a chain ever does (see invariants.cpp).
+    void pressing(const Game& game, const clips::Clip& target);
+
+    // The rules that hold between any two events.
+    std::optional<std::string> betweenEvents(const Game& game);
+    // Those, and the rules that the per-tick handlers restore: call right after a tick.
+    std::optional<std::string> afterTick(const Game& game);
+
+private:
+    bool forked_ = false; // a replay press may have split the chain in two
+};
+
+} // namespace trivelo
