@@ -21,12 +21,28 @@ void HeadlessHost::print(const char* format, ...) const
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fprintf(log_, "%s tick=%lld\n", line, tick());
+    printLine(line, -1);
+}
+
+void HeadlessHost::printLine(const char* text, long long sample) const
+{
+    if (!log_) return;
+    if (sample < 0)
+        std::fprintf(log_, "%s tick=%lld\n", text, tick());
+    else
+        std::fprintf(log_, "%s tick=%lld sample=%lld\n", text, tick(), sample);
 }
 
 void HeadlessHost::startFragment(int fragment)
 {
-    print("@sound start fragm%d", fragment);
+    if (sound_) {
+        const long long sample = sound_->startFragment(fragment, tick());
+        char line[32];
+        std::snprintf(line, sizeof line, "@sound start fragm%d", fragment);
+        printLine(line, sample);
+    } else {
+        print("@sound start fragm%d", fragment);
+    }
     // Voices that have rung out make room; the oldest gives way if all still ring.
     Voice live[maxVoices];
     int n = soundingVoices(live);
@@ -39,6 +55,7 @@ void HeadlessHost::startFragment(int fragment)
 void HeadlessHost::stopAllSounds()
 {
     print("@sound stop-all");
+    if (sound_) sound_->stopAllSounds(tick());
     voiceCount_ = 0;
 }
 
@@ -50,6 +67,7 @@ void HeadlessHost::setVolume(double volume, double balance)
     volume_ = volume;
     balance_ = balance;
     print("@volume %g balance %g", volume, balance);
+    if (sound_) sound_->setVolume(volume, balance, tick());
 }
 
 void HeadlessHost::exitProgram(int status)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/host.hpp"
+#include "hosts/headless/headless_sound.hpp"
 
 #include <cstdio>
 
@@ -18,6 +19,8 @@ public:
     // Requests are printed to `log` when it is not null; `stage` gives their tick.
     explicit HeadlessHost(std::FILE* log = nullptr) : log_(log) {}
     void attach(const clips::Stage& stage) { stage_ = &stage; }
+    // Sound requests also go to `sound` (not owned); a start then prints its sample.
+    void setSound(HeadlessSound* sound) { sound_ = sound; }
 
     void startFragment(int fragment) override;
     void stopAllSounds() override;
@@ -44,10 +47,12 @@ public:
 
 private:
     void print(const char* format, ...) const;
+    void printLine(const char* text, long long sample) const;
     long long tick() const;
 
     std::FILE* log_;
     const clips::Stage* stage_ = nullptr;
+    HeadlessSound* sound_ = nullptr;
     double pointerX_ = 0;
     double volume_ = 1, balance_ = 0;
     bool exitRequested_ = false;

@@ -23,9 +23,18 @@ public:
     virtual void startFragment(int fragment) = 0;
     virtual void stopAllSounds() = 0;
     virtual void setVolume(double volume, double balance) = 0;
+
+    // The host hands on each SDL_AUDIODEVICEADDED / SDL_AUDIODEVICEREMOVED event (an
+    // SDL_Event*; void here so this header stays free of SDL): a device that has gone
+    // must hand the clock to the steady one at once, or the ticks would stop.
+    virtual void handleDeviceEvent(const void* sdlEvent) { (void)sdlEvent; }
 };
 
 // No sound at all, on a steady clock at the frame rate.
 std::unique_ptr<SoundDevice> makeSilentDevice();
+
+// The default sound device through SDL's audio, with our mixer and the embedded
+// fragments; the silent device when there is no sound device (hosts/sound/sdl_device.cpp).
+std::unique_ptr<SoundDevice> openSoundDevice();
 
 } // namespace trivelo

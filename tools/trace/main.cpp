@@ -9,14 +9,46 @@
 //   bounds [PATH]       an element's area in root coordinates; alone, the root space
 //
 // Requests to the host print as "@..." lines with the tick they came on.
+//
+//   trivelo-trace --wav FILE   also renders the run's sound through the game's mixer to
+//                              FILE (48 kHz stereo 16-bit WAV); starts then print the
+//                              output sample of their voice's first sample (sample=S).
+#include "hosts/sound/fragment_sounds.hpp"
 #include "tools/trace/trace_script.hpp"
+#include "tools/trace/wav_file.hpp"
+#include "tools/trace/wav_render.hpp"
 
+#include <cstring>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
-int main()
+int main(int argc, char** argv)
 {
+    std::optional<std::string> wavPath;
+    if (argc == 3 && std::strcmp(argv[1], "--wav") == 0) {
+        wavPath = argv[2];
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: trivelo-trace [--wav FILE] < script\n");
+        return 2;
+    }
     std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    return trivelo::runTraceScript(script, stdout, stderr);
+    if (!wavPath) return trivelo::runTraceScript(script, stdout, stderr);
+
+    trivelo::WavFile wav(*wavPath);
+    if (!wav.ok()) {
+        std::fprintf(stderr, "trivelo-trace: cannot write '%s'\n", wavPath->c_str());
+        return 2;
+    }
+    const trivelo::sound::Recordings recordings = trivelo::sound::embeddedRecordings();
+    trivelo::WavRender render(recordings, wav);
+    trivelo::TraceOptions options;
+    options.sound = &render;
+    const int status = trivelo::runTraceScript(script, stdout, stderr, options);
+    if (!wav.close()) {
+        std::fprintf(stderr, "trivelo-trace: cannot write '%s'\n", wavPath->c_str());
+        return 2;
+    }
+    return status;
 }

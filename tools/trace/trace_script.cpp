@@ -3,6 +3,7 @@
 #include "app/game.hpp"
 #include "app/words.hpp"
 #include "hosts/headless/headless_host.hpp"
+#include "hosts/headless/headless_sound.hpp"
 
 #include <cmath>
 #include <string>
@@ -13,10 +14,13 @@ namespace {
 
 class Trace {
 public:
-    Trace(std::FILE* out, std::FILE* err) : out_(out), err_(err), host_(out), game_(host_)
+    Trace(std::FILE* out, std::FILE* err, HeadlessSound* sound) : out_(out), err_(err), host_(out), game_(host_)
     {
         host_.attach(game_.stage);
+        host_.setSound(sound);
     }
+
+    long long ticks() const { return game_.stage.ticks(); }
 
     int run(std::string_view script)
     {
@@ -165,8 +169,15 @@ private:
 
 int runTraceScript(std::string_view script, std::FILE* out, std::FILE* err)
 {
-    Trace trace(out, err);
-    return trace.run(script);
+    return runTraceScript(script, out, err, TraceOptions {});
+}
+
+int runTraceScript(std::string_view script, std::FILE* out, std::FILE* err, const TraceOptions& options)
+{
+    Trace trace(out, err, options.sound);
+    const int status = trace.run(script);
+    if (options.sound) options.sound->runEnded(trace.ticks());
+    return status;
 }
 
 } // namespace trivelo

@@ -1,0 +1,178 @@
+#include "hosts/sound/mixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trivelo::sound {
+
+Mixer::Mixer(const Recordings& recordings) : recordings_(recordings) {}
+
+bool Mixer::send(const Request& r)
+{
+    if (queue_.push(r)) return true;
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
+bool Mixer::startFragment(int fragment, long long position)
+{
+    if (fragment < 1 || fragment > fragmentCount || recordings_[fragment].empty()) return false;
+    return send({Request::start, fragment, position});
+}
+
+bool Mixer::stopAll(long long position)
+{
+    return send({Request::stop, 0, position});
+}
+
+bool Mixer::setVolume(double volume, double balance, long long position)
+{
+    volume = std::isnan(volume) ? 0 : std::clamp(volume, 0.0, 1.0);
+    balance = std::isnan(balance) ? 0 : std::clamp(balance, -1.0, 1.0);
+    Request r {Request::volume, 0, position};
+    r.left = static_cast<float>(volume * std::min(1.0, 1 - balance));
+    r.right = static_cast<float>(volume * std::min(1.0, 1 + balance));
+    return send(r);
+}
+
+void Mixer::reset(long long position)
+{
+    queue_.clear();
+    pendingCount_ = 0;
+    for (Voice& v : voices_) v.active = false;
+    cursor_ = position;
+    committed_.store(position, std::memory_order_release);
+    ringing_.store(0, std::memory_order_relaxed);
+}
+
+void Mixer::takeRequests()
+{
+    Request r;
+    while (pendingCount_ < static_cast<int>(pending_.size()) && queue_.pop(r)) {
+        if (r.position < cursor_) late_.fetch_add(1, std::memory_order_relaxed);
+        if (r.kind == Request::stop) {
+            // Starts sent before the stop but due after it never sound: the stop silences
+            // everything asked for until then.
+            int kept = 0;
+            for (int i = 0; i < pendingCount_; ++i) {
+                const Request& p = pending_[i];
+                if (p.kind != Request::start || p.position < r.position) pending_[kept++] = p;
+            }
+            pendingCount_ = kept;
+        }
+        // Stable: requests for one position apply in the order they were sent.
+        int i = pendingCount_++;
+        while (i > 0 && pending_[i - 1].position > r.position) {
+            pending_[i] = pending_[i - 1];
+            --i;
+        }
+        pending_[i] = r;
+    }
+}
+
+void Mixer::startVoice(int fragment, long long position)
+{
+    Voice* slot = nullptr;
+    for (Voice& v : voices_)
+        if (!v.active) {
+            slot = &v;
+            break;
+        }
+    if (!slot) {
+        // All ring: a fading voice gives way first, else the oldest.
+        slot = &voices_[0];
+        for (Voice& v : voices_) {
+            bool fadingFirst = (v.fadeStep > 0) != (slot->fadeStep > 0);
+            if (fadingFirst ? v.fadeStep > 0 : v.order < slot->order) slot = &v;
+        }
+    }
+    std::span<const std::int16_t> rec = recordings_[fragment];
+    *slot = {rec.data(), static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, started_++, true};
+}
+
+void Mixer::apply(const Request& r)
+{
+    switch (r.kind) {
+    case Request::start: startVoice(r.fragment, r.position); break;
+    case Request::stop:
+        for (Voice& v : voices_)
+            if (v.active && v.fadeStep == 0) v.fadeStep = v.gain / stopFadeFrames;
+        break;
+    case Request::volume:
+        targetL_ = r.left;
+        targetR_ = r.right;
+        stepL_ = (targetL_ - gainL_) / volumeRampFrames;
+        stepR_ = (targetR_ - gainR_) / volumeRampFrames;
+        rampLeft_ = volumeRampFrames;
+        break;
+    }
+}
+
+void Mixer::mix(std::int16_t* out, int frames)
+{
+    while (frames > 0) {
+        const int n = std::min(frames, blockFrames);
+        committed_.store(cursor_ + n, std::memory_order_release);
+        takeRequests();
+        std::fill_n(sum_.begin(), n * channels, 0.0f);
+        int at = 0;
+        while (at < n) {
+            while (pendingCount_ > 0 && pending_[0].position <= cursor_ + at) {
+                apply(pending_[0]);
+                std::copy(pending_.begin() + 1, pending_.begin() + pendingCount_, pending_.begin());
+                --pendingCount_;
+            }
+            int to = n;
+            if (pendingCount_ > 0) to = static_cast<int>(std::min<long long>(n, pending_[0].position - cursor_));
+            mixSpan(at, to);
+            at = to;
+        }
+        long long clipped = 0;
+        for (int i = 0; i < n; ++i) {
+            if (rampLeft_ > 0) {
+                gainL_ = --rampLeft_ == 0 ? targetL_ : gainL_ + stepL_;
+                gainR_ = rampLeft_ == 0 ? targetR_ : gainR_ + stepR_;
+            }
+            const float l = std::nearbyint(sum_[2 * i] * gainL_);
+            const float r = std::nearbyint(sum_[2 * i + 1] * gainR_);
+            clipped += (std::fabs(l) > 32767.0f) + (std::fabs(r) > 32767.0f);
+            out[2 * i] = static_cast<std::int16_t>(std::clamp(l, -32768.0f, 32767.0f));
+            out[2 * i + 1] = static_cast<std::int16_t>(std::clamp(r, -32768.0f, 32767.0f));
+        }
+        if (clipped) clipped_.fetch_add(clipped, std::memory_order_relaxed);
+        cursor_ += n;
+        out += n * channels;
+        frames -= n;
+        int ringing = 0;
+        for (const Voice& v : voices_) ringing += v.active;
+        ringing_.store(ringing, std::memory_order_relaxed);
+    }
+}
+
+void Mixer::mixSpan(int from, int to)
+{
+    for (Voice& v : voices_) {
+        if (!v.active) continue;
+        // Frames of the recording for this span; a late voice starts part-way in.
+        const long long first = cursor_ + from - v.begin;
+        const long long count = std::min<long long>(to - from, v.length - first);
+        const std::int16_t* src = v.frames + first * channels;
+        float* dst = sum_.data() + from * channels;
+        if (v.fadeStep == 0) {
+            for (long long i = 0; i < count; ++i) {
+                dst[2 * i] += src[2 * i];
+                dst[2 * i + 1] += src[2 * i + 1];
+            }
+        } else {
+            for (long long i = 0; i < count && v.gain > 0; ++i) {
+                dst[2 * i] += src[2 * i] * v.gain;
+                dst[2 * i + 1] += src[2 * i + 1] * v.gain;
+                v.gain = std::max(0.0f, v.gain - v.fadeStep);
+            }
+            if (v.gain <= 0) v.active = false;
+        }
+        if (first + (to - from) >= v.length) v.active = false;
+    }
+}
+
+} // namespace trivelo::sound

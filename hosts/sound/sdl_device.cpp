@@ -1,0 +1,180 @@
+#include "hosts/sound/sdl_device.hpp"
+
+#include "hosts/sound/fragment_sounds.hpp"
+#include "playback/fragment_timing.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace trivelo {
+
+namespace {
+
+long long steadyMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr long long blockMicros = 1000000LL * SdlSoundDevice::bufferFrames / sound::sampleRate;
+
+} // namespace
+
+std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& recordings)
+{
+    // Audio apart from video: no sound card must keep the window from opening.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "trivelo: no sound device (%s); playing silently\n", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice(recordings));
+    if (!device->openDevice(0)) {
+        std::fprintf(stderr, "trivelo: no sound device (%s); playing silently\n", SDL_GetError());
+        return nullptr;
+    }
+    return device;
+}
+
+SdlSoundDevice::SdlSoundDevice(const sound::Recordings& recordings) : mixer_(recordings), recordings_(recordings) {}
+
+SdlSoundDevice::~SdlSoundDevice()
+{
+    closeDevice();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSoundDevice::openDevice(long long resumeAt)
+{
+    SDL_AudioSpec want {};
+    want.freq = sound::sampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = sound::channels;
+    want.samples = bufferFrames;
+    want.callback = &SdlSoundDevice::callback;
+    want.userdata = this;
+    SDL_AudioSpec have {};
+    // No changes allowed: SDL converts to what the hardware takes, and our frames stay
+    // 48 kHz frames, so the clock stays exact.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) return false;
+    // The mixer is idle while no device is open: it can be set up from here.
+    mixer_.reset(resumeAt);
+    mixer_.setVolume(volume_, balance_, resumeAt);
+    for (int i = 0; i < startedCount_; ++i) {
+        const Started& s = started_[i];
+        const long long end = s.position + static_cast<long long>(recordings_[s.fragment].size() / sound::channels);
+        if (end > resumeAt) mixer_.startFragment(s.fragment, s.position);
+    }
+    lastCallbackMicros_.store(0);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlSoundDevice::closeDevice()
+{
+    if (device_ == 0) return;
+    // Waits for a callback in progress: afterwards the mixer is ours alone.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
+{
+    auto* self = static_cast<SdlSoundDevice*>(user);
+    const long long start = steadyMicros();
+    const long long previous = self->lastCallbackMicros_.load(std::memory_order_relaxed);
+    // A block asked for more than two blocks' time after the last one: the device has
+    // likely run dry in between.
+    if (previous != 0 && start - previous > 2 * blockMicros) self->lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    self->lastCallbackMicros_.store(start, std::memory_order_release);
+    self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)));
+    self->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    if (steadyMicros() - start > blockMicros) self->slowCallbacks_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SdlSoundDevice::loseDevice()
+{
+    if (device_ == 0) return;
+    closeDevice();
+    clock_.toSteady(mixer_.committed(), steadyMicros());
+    ++losses_;
+    nextRetry_ = steadyMicros() + retryMicros;
+}
+
+long long SdlSoundDevice::ticksDue()
+{
+    const long long now = steadyMicros();
+    // A device that stopped without its event reaching us is lost all the same.
+    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) loseDevice();
+    if (device_ == 0 && now >= nextRetry_) {
+        sound::TickClock trial = clock_;
+        const long long resumeAt = trial.toStream(now);
+        if (openDevice(resumeAt)) {
+            clock_ = trial;
+            ++reopens_;
+        } else {
+            nextRetry_ = now + retryMicros;
+        }
+    }
+    return clock_.ticksDue(mixer_.committed(), now);
+}
+
+void SdlSoundDevice::beginTick(long long tick)
+{
+    tick_ = tick;
+    inInput_ = false;
+}
+
+void SdlSoundDevice::startFragment(int fragment)
+{
+    if (fragment < 1 || fragment > fragmentCount) return;
+    if (startedCount_ == sound::Mixer::maxVoices) {
+        std::copy(started_ + 1, started_ + startedCount_, started_);
+        --startedCount_;
+    }
+    started_[startedCount_++] = {fragment, position()};
+    if (device_ != 0) mixer_.startFragment(fragment, position());
+}
+
+void SdlSoundDevice::stopAllSounds()
+{
+    // Every chain has just been stopped by the press: the grid may move to the press.
+    if (inInput_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
+    startedCount_ = 0;
+    if (device_ != 0) mixer_.stopAll(position());
+}
+
+void SdlSoundDevice::setVolume(double volume, double balance)
+{
+    volume_ = volume;
+    balance_ = balance;
+    if (device_ != 0) mixer_.setVolume(volume, balance, position());
+}
+
+void SdlSoundDevice::handleDeviceEvent(const void* sdlEvent)
+{
+    const auto& e = *static_cast<const SDL_Event*>(sdlEvent);
+    if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && device_ != 0 && e.adevice.which == device_)
+        loseDevice();
+    // A device added while on the steady clock: try it at once rather than at the next retry.
+    if (e.type == SDL_AUDIODEVICEADDED && !e.adevice.iscapture && device_ == 0) nextRetry_ = 0;
+}
+
+SdlSoundDevice::Figures SdlSoundDevice::figures() const
+{
+    return {device_ != 0, mixer_.lateRequests(), mixer_.droppedRequests(), mixer_.clippedSamples(), callbacks_.load(),
+        lateCallbacks_.load(), slowCallbacks_.load(), losses_, reopens_};
+}
+
+std::unique_ptr<SoundDevice> openSoundDevice()
+{
+    static const sound::Recordings recordings = sound::embeddedRecordings();
+    if (std::unique_ptr<SdlSoundDevice> device = SdlSoundDevice::open(recordings)) return device;
+    return makeSilentDevice();
+}
+
+} // namespace trivelo

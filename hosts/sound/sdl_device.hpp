@@ -1,0 +1,87 @@
+// SdlSoundDevice: the sound device on SDL's audio, with our mixer; its stream drives the
+// frame clock. Declared apart from openSoundDevice() so that the measuring program can
+// read its figures; the game only needs the SoundDevice interface.
+//
+// Output: 48 kHz, stereo, s16, in blocks of 512 frames (10.7 ms), SDL converting if the
+// hardware wants otherwise.
+#pragma once
+
+#include "hosts/sound/mixer.hpp"
+#include "hosts/sound/sound_device.hpp"
+#include "hosts/sound/tick_clock.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace trivelo {
+
+class SdlSoundDevice : public SoundDevice {
+public:
+    static constexpr int bufferFrames = 512;
+    // A tick's sounds are sent this far ahead of their frame: two blocks (the one being
+    // mixed and the next) plus a 60 Hz frame of main-loop wait.
+    static constexpr long long tickLead = 2 * bufferFrames + 800;
+    // A press that starts the music afresh sounds this far after the stream's block end:
+    // at most one block plus 2 ms after the press.
+    static constexpr long long pressLead = sound::sampleRate / 500;
+    // The steady clock retries the default device this often, in microseconds.
+    static constexpr long long retryMicros = 1000000;
+
+    // Null when SDL's audio or the default device cannot be opened.
+    static std::unique_ptr<SdlSoundDevice> open(const sound::Recordings& recordings);
+    ~SdlSoundDevice() override;
+
+    long long ticksDue() override;
+    void beginTick(long long tick) override;
+    void beforeInput() override { inInput_ = true; }
+    void startFragment(int fragment) override;
+    void stopAllSounds() override;
+    void setVolume(double volume, double balance) override;
+    void handleDeviceEvent(const void* sdlEvent) override;
+
+    // Figures for the measuring program.
+    struct Figures {
+        bool onDevice;
+        long long lateRequests, droppedRequests, clippedSamples;
+        long long callbacks, lateCallbacks, slowCallbacks;
+        long long deviceLosses, reopens;
+    };
+    Figures figures() const;
+    const sound::Mixer& mixer() const { return mixer_; }
+    const sound::TickClock& clock() const { return clock_; }
+    // The steady time (microseconds) of the last callback's start, and the stream position
+    // of the block it mixed.
+    long long lastCallbackMicros() const { return lastCallbackMicros_.load(std::memory_order_acquire); }
+    // Drops the device as if it had been unplugged (tests, measurements).
+    void loseDevice();
+
+private:
+    explicit SdlSoundDevice(const sound::Recordings& recordings);
+    bool openDevice(long long resumeAt);
+    void closeDevice();
+    static void callback(void* self, std::uint8_t* stream, int bytes);
+    long long position() const { return clock_.positionOf(tick_); }
+
+    sound::Mixer mixer_;
+    sound::Recordings recordings_;
+    sound::TickClock clock_ {tickLead, pressLead};
+    std::uint32_t device_ = 0;
+    long long tick_ = 0;
+    bool inInput_ = false;
+    long long nextRetry_ = 0;
+    double volume_ = 1, balance_ = 0;
+    // The voices started since the last stop, to pick up where they are on a new device.
+    struct Started {
+        int fragment;
+        long long position;
+    };
+    Started started_[sound::Mixer::maxVoices] {};
+    int startedCount_ = 0;
+
+    std::atomic<long long> lastCallbackMicros_ {0};
+    std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, slowCallbacks_ {0};
+    long long losses_ = 0, reopens_ = 0;
+};
+
+} // namespace trivelo

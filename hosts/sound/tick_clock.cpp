@@ -1,0 +1,46 @@
+#include "hosts/sound/tick_clock.hpp"
+
+#include <cmath>
+
+namespace trivelo::sound {
+
+double TickClock::exactTick(long long committed, long long micros) const
+{
+    if (!onStream_) return steadyTick_ + static_cast<double>(micros - steadyMicros_) * ticksPerSecond / 1e6;
+    return static_cast<double>(committed + lead_ - origin_) / framesPerTick + 1;
+}
+
+long long TickClock::ticksDue(long long committed, long long micros) const
+{
+    if (onStream_) {
+        // Whole numbers all the way, so that a tick is due on exactly its frame.
+        const long long ahead = committed + lead_ - origin_;
+        return (ahead >= 0 ? ahead / framesPerTick : -((-ahead + framesPerTick - 1) / framesPerTick)) + 1;
+    }
+    return static_cast<long long>(std::floor(exactTick(committed, micros)));
+}
+
+void TickClock::restartAt(long long tick, long long committed)
+{
+    if (onStream_) origin_ = committed + pressLead_ - (tick - 1) * framesPerTick;
+}
+
+void TickClock::toSteady(long long committed, long long micros)
+{
+    if (!onStream_) return;
+    steadyTick_ = exactTick(committed, micros);
+    steadyMicros_ = micros;
+    onStream_ = false;
+}
+
+long long TickClock::toStream(long long micros)
+{
+    if (onStream_) return origin_ - lead_;
+    const double tick = exactTick(0, micros);
+    onStream_ = true;
+    // The frame at which the stream stands where the steady clock has got to; rounded
+    // down, so that the stream is never ahead of the ticks already run.
+    return origin_ - lead_ + static_cast<long long>(std::floor((tick - 1) * framesPerTick));
+}
+
+} // namespace trivelo::sound
