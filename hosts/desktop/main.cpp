@@ -65,7 +65,7 @@ int main()
 
     int status = 0;
     {
-        auto device = trivelo::makeSilentDevice();
+        auto device = trivelo::openSoundDevice();
         status = trivelo::runGame(window, renderer, *device);
     }
     SDL_DestroyRenderer(renderer);

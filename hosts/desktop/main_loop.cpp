@@ -108,6 +108,11 @@ private:
             if (e.button.button == SDL_BUTTON_LEFT)
                 redraw_ = mouse_.buttonUp(e.button.x, e.button.y, insideWindow(e.button.x, e.button.y)) || redraw_;
             break;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+            // A lost device hands the frame clock to the steady one; see SoundDevice.
+            device_.handleDeviceEvent(&e);
+            break;
         default: break;
         }
         return true;
