@@ -39,6 +39,11 @@ int main()
     // A puzzle is no reason to keep the screen awake or to turn off the compositor.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The software renderer straight to the window: the static parts are drawn once and
+    // each tick redraws little, so a GPU driver would cost far more memory and start-up
+    // time than it saves. The environment (SDL_RENDER_DRIVER, ...) still has its say.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Video alone: the sound device starts audio itself, so a missing sound card does not
     // keep the window from opening.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return cannotOpenWindow();

@@ -67,6 +67,9 @@ private:
     void draw()
     {
         if (game_.stage.changed()) mouse_.revalidateSelection();
+        bool changed = scene_.wouldChange(mouse_.quitLook(), mouse_.selection());
+        game_.stage.clearChanged();
+        if (!changed && !redraw_) return;
         scene_.draw(mouse_.quitLook(), mouse_.selection());
         SDL_RenderPresent(renderer_);
         game_.stage.clearChanged();

@@ -80,12 +80,20 @@ void Painter::band(const std::vector<SDL_FPoint>& pts, bool closed, std::span<co
                 {c.r, c.g, c.b, c.a}, {0, 0}});
         }
     }
+    // The two triangles of each quad go in separate passes: SDL 2.26's software renderer
+    // draws two consecutive triangles that form an upright rectangle as one rectangle of
+    // one colour, which would turn a fading fringe into a solid bar.
     const int edges = closed ? n : n - 1;
-    for (std::size_t l = 0; l + 1 < layers.size(); ++l) {
-        int inner = base + static_cast<int>(l) * n, outer = inner + n;
-        for (int i = 0; i < edges; ++i) {
-            int j = (i + 1) % n;
-            indices_.insert(indices_.end(), {inner + i, inner + j, outer + j, inner + i, outer + j, outer + i});
+    for (int half = 0; half < 2; ++half) {
+        for (std::size_t l = 0; l + 1 < layers.size(); ++l) {
+            int inner = base + static_cast<int>(l) * n, outer = inner + n;
+            for (int i = 0; i < edges; ++i) {
+                int j = (i + 1) % n;
+                if (half == 0)
+                    indices_.insert(indices_.end(), {inner + i, inner + j, outer + j});
+                else
+                    indices_.insert(indices_.end(), {inner + i, outer + j, outer + i});
+            }
         }
     }
 }
@@ -131,7 +139,8 @@ void Painter::fillAround(std::span<const RootPoint> points, RootPoint centre, Co
     Colour c = colourAt(centre.y);
     vertices_.push_back({{static_cast<float>(view_.pixelX(centre.x)), static_cast<float>(view_.pixelY(centre.y))},
         {c.r, c.g, c.b, c.a}, {0, 0}});
-    for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {middle, base + i, base + (i + 1) % n});
+    for (int parity = 0; parity < 2; ++parity)
+        for (int i = parity; i < n; i += 2) indices_.insert(indices_.end(), {middle, base + i, base + (i + 1) % n});
     flush();
 }
 

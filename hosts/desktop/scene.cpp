@@ -56,6 +56,35 @@ Scene::Scene(const Game& game, SDL_Renderer* renderer) : game_(game), renderer_(
     kinds_[c.eindeknop] = {Kind::QuitButton, 0};
     for (const clips::Clip& clip : game.stage.clips())
         if (clip.textStyle() && clip.hasRect() && !kinds_.contains(&clip)) kinds_[&clip] = {Kind::Text, 0};
+    solvedText_ = c.solved->child("solvedtekst");
+    placeLayers();
+}
+
+// The pointer moves on every tick of a chain; everything else changes only on a press.
+// So everything but the pointer goes into the cached layer, and the pointer is drawn
+// over it: the same picture as the creation order gives, as long as nothing created
+// after the pointer reaches into the band it moves in. Should one do so, the cached
+// layer ends where the pointer comes.
+void Scene::placeLayers()
+{
+    const auto& all = game_.stage.clips();
+    const clips::Clip& pointer = *game_.playback.aanwijs;
+    std::size_t pointerAt = all.size();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (&all[i] == game_.playback.aanwijzen) pointerAt = std::min(pointerAt, i);
+    bool clear = true;
+    for (std::size_t i = pointerAt; i < all.size(); ++i) {
+        const clips::Clip& c = all[i];
+        if (&c == &pointer || &c == game_.playback.aanwijzen || !c.hasRect()) continue;
+        if (c.rootY() < pointer.rootY() + pointer.height() && pointer.rootY() < c.rootY() + c.height()) clear = false;
+    }
+    pointerOnTop_ = clear;
+    upperStart_ = clear ? all.size() : pointerAt;
+}
+
+Scene::~Scene()
+{
+    forgetTextures();
 }
 
 void Scene::setView(const Letterbox& view)
@@ -65,6 +94,19 @@ void Scene::setView(const Letterbox& view)
         fonts_.clear();
     }
     view_ = view;
+    for (SDL_Texture** layer : {&backdrop_, &lower_}) {
+        if (*layer) SDL_DestroyTexture(*layer);
+        *layer = nullptr;
+    }
+}
+
+void Scene::forgetTextures()
+{
+    texts_.clear();
+    for (SDL_Texture** layer : {&backdrop_, &lower_}) {
+        if (*layer) SDL_DestroyTexture(*layer);
+        *layer = nullptr;
+    }
 }
 
 const std::vector<TextBlock>& Scene::layOut()
@@ -80,30 +122,106 @@ const TextBlock* Scene::blockOf(const clips::Clip& element) const
     return nullptr;
 }
 
-void Scene::draw(ButtonLook quitLook, const TextSelection& selection)
+void Scene::setClip()
 {
-    layOut();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, outsideSpace.r, outsideSpace.g, outsideSpace.b, 255);
-    SDL_RenderClear(renderer_);
     // Nothing is drawn outside the root space: the pointer waits off screen there.
     SDL_Rect clip {view_.left(), view_.top(), view_.right() - view_.left(), view_.bottom() - view_.top()};
     SDL_RenderSetClipRect(renderer_, &clip);
+}
 
+bool Scene::beginLayer(SDL_Texture*& layer)
+{
+    if (!layer) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        layer = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (layer) SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+    }
+    if (!layer || SDL_SetRenderTarget(renderer_, layer) != 0) {
+        if (layer) SDL_DestroyTexture(layer);
+        layer = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void Scene::clearTo(SDL_Texture* below)
+{
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (below) {
+        SDL_RenderCopy(renderer_, below, nullptr, nullptr);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, outsideSpace.r, outsideSpace.g, outsideSpace.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    setClip();
+}
+
+void Scene::buildBackdrop()
+{
+    if (!beginLayer(backdrop_)) return;
+    clearTo(nullptr);
     Painter p(renderer_, view_);
     drawBackdrop(p);
     for (const clips::Clip& c : game_.stage.clips()) {
         auto it = kinds_.find(&c);
+        if (it != kinds_.end() && it->second.kind == Kind::Row) drawRow(p, c, it->second.index);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+// What a range of the creation order shows: each drawn element's frame, place and text
+// (not the fragment players, which run frames without a look), and the selection.
+std::vector<double> Scene::stateOf(std::size_t from, std::size_t to, const TextSelection& selection, bool skipPointer) const
+{
+    std::vector<double> state;
+    const auto& all = game_.stage.clips();
+    for (std::size_t i = from; i < to && i < all.size(); ++i) {
+        const clips::Clip& c = all[i];
+        bool drawn = kinds_.contains(&c) || (c.parent() && kinds_.contains(c.parent()) && c.textStyle());
+        if (!drawn || (skipPointer && &c == game_.playback.aanwijs)) continue;
+        state.insert(state.end(), {c.shown() ? 1.0 : 0.0, static_cast<double>(c.frame()), c.rootX(),
+            static_cast<double>(std::hash<std::string>()(c.text()))});
+    }
+    for (const TextBlock& b : blocks_) {
+        auto [first, last] = selection.rangeIn(b);
+        state.insert(state.end(), {static_cast<double>(first), static_cast<double>(last)});
+    }
+    return state;
+}
+
+bool Scene::wouldChange(ButtonLook quitLook, const TextSelection& selection)
+{
+    layOut();
+    std::vector<double> state = stateOf(0, game_.stage.clips().size(), selection);
+    state.push_back(static_cast<double>(quitLook));
+    if (state == shownState_) return false;
+    shownState_ = std::move(state);
+    return true;
+}
+
+void Scene::drawElements(Painter& p, std::size_t from, std::size_t to, ButtonLook quitLook, const TextSelection& selection,
+    bool rowsDrawn, bool skipPointer)
+{
+    const auto& all = game_.stage.clips();
+    for (std::size_t i = from; i < to && i < all.size(); ++i) {
+        const clips::Clip& c = all[i];
+        auto it = kinds_.find(&c);
         if (it == kinds_.end() || !c.shown()) continue;
         switch (it->second.kind) {
-        case Kind::Row: drawRow(p, c, it->second.index); break;
+        case Kind::Row:
+            if (!rowsDrawn) drawRow(p, c, it->second.index);
+            break;
         case Kind::Highlight: drawHighlight(p, c, it->second.index); break;
         case Kind::Label:
             drawLabel(p, c);
             if (const TextBlock* b = blockOf(c)) drawBlock(p, *b, selection);
             break;
-        case Kind::Pointer: drawPointer(p, c); break;
+        case Kind::Pointer:
+            if (!skipPointer) drawPointer(p, c);
+            break;
         case Kind::Track: drawTrack(p, c); break;
         case Kind::Knob: drawKnob(p, c); break;
         case Kind::LevelText:
@@ -112,11 +230,44 @@ void Scene::draw(ButtonLook quitLook, const TextSelection& selection)
             break;
         case Kind::QuitButton: drawQuitButton(p, c, quitLook); break;
         case Kind::Text:
-            if (&c == game_.controls.solved->child("solvedtekst"))
+            if (&c == solvedText_)
                 p.fillRoundedRect({c.rootX() - 2, c.rootY() - 1, c.width() + 2, c.height() + 2}, 6, {255, 232, 228, 255});
             if (const TextBlock* b = blockOf(c)) drawBlock(p, *b, selection);
             break;
         }
+    }
+}
+
+// Three layers: the backdrop (rebuilt on resize), the elements (rebuilt when one of them
+// changes: a placement, the highlighted row, the knob, a selection), and the pointer,
+// drawn every time (see placeLayers). While a chain plays only the pointer moves, so a
+// tick redraws little.
+void Scene::draw(ButtonLook quitLook, const TextSelection& selection)
+{
+    layOut();
+    if (!backdrop_) buildBackdrop();
+    const std::size_t count = game_.stage.clips().size();
+    std::vector<double> state = stateOf(0, upperStart_, selection, pointerOnTop_);
+    if (!lower_ || state != lowerState_) {
+        if (beginLayer(lower_)) {
+            clearTo(backdrop_);
+            Painter p(renderer_, view_);
+            if (!backdrop_) drawBackdrop(p);
+            drawElements(p, 0, upperStart_, quitLook, selection, backdrop_ != nullptr, pointerOnTop_);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            lowerState_ = std::move(state);
+        }
+    }
+    Painter p(renderer_, view_);
+    if (lower_) {
+        clearTo(lower_);
+        drawElements(p, upperStart_, count, quitLook, selection, true);
+        if (pointerOnTop_ && game_.playback.aanwijs->shown()) drawPointer(p, *game_.playback.aanwijs);
+    } else {
+        clearTo(backdrop_);
+        if (!backdrop_) drawBackdrop(p);
+        drawElements(p, 0, count, quitLook, selection, backdrop_ != nullptr);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
