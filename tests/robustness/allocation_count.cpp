@@ -1,5 +1,7 @@
 // In a file of its own so that no caller sees malloc and free paired across an inlined
-// operator new and delete.
+// operator new and delete. Every form that the library's delete frees with our delete is
+// replaced, nothrow ones included (std::stable_sort's buffer): under AddressSanitizer a
+// block from its own operator new freed by our free() is a reported mismatch.
 #include "tests/robustness/allocation_count.hpp"
 
 #include <atomic>
@@ -25,6 +27,17 @@ void* operator new(std::size_t size)
 void* operator new[](std::size_t size)
 {
     return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
 }
 
 void operator delete(void* p) noexcept

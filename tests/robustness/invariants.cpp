@@ -26,7 +26,7 @@ int motifIn(const Record& r, int slot)
 {
     int found = 0;
     for (int k = 2; k <= motifCount; ++k) {
-        if (r.flag(k, slot) != 1) continue;
+        if (r.arrangement[k][slot] != 1) continue;
         if (found) return -1;
         found = k;
     }
