@@ -98,13 +98,23 @@ void Mixer::apply(const Request& r)
         for (Voice& v : voices_)
             if (v.active && v.fadeStep == 0) v.fadeStep = v.gain / stopFadeFrames;
         break;
-    case Request::volume:
+    case Request::volume: {
         targetL_ = r.left;
         targetR_ = r.right;
+        // The glide only matters to a voice that hears it; in silence the gain just moves.
+        bool ringing = false;
+        for (const Voice& v : voices_) ringing = ringing || v.active;
+        if (!ringing) {
+            gainL_ = targetL_;
+            gainR_ = targetR_;
+            rampLeft_ = 0;
+            break;
+        }
         stepL_ = (targetL_ - gainL_) / volumeRampFrames;
         stepR_ = (targetR_ - gainR_) / volumeRampFrames;
         rampLeft_ = volumeRampFrames;
         break;
+    }
     }
 }
 

@@ -1,0 +1,80 @@
+// The SDL device without a real sound card: SDL_AUDIODRIVER=dummy (a device that plays to
+// nowhere, in real time) and SDL_AUDIODRIVER=nonexistent (no audio at all). CTest runs
+// this binary once for each, with TRIVELO_EXPECT_DEVICE saying whether a device opens.
+#include "hosts/sound/fragment_sounds.hpp"
+#include "hosts/sound/sdl_device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace trivelo {
+namespace {
+
+bool deviceExpected()
+{
+    const char* e = std::getenv("TRIVELO_EXPECT_DEVICE");
+    return e && std::strcmp(e, "1") == 0;
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+TEST(SoundDevice, OpensOrFallsBackAndTheClockRuns)
+{
+    const sound::Recordings recordings = sound::embeddedRecordings();
+    EXPECT_EQ(SdlSoundDevice::open(recordings) != nullptr, deviceExpected());
+    std::unique_ptr<SoundDevice> device = openSoundDevice();
+    ASSERT_TRUE(device);
+    const long long first = device->ticksDue();
+    EXPECT_GE(first, 1);
+    device->beginTick(1);
+    device->startFragment(1);
+    sleepMs(500);
+    // 20 ticks in 0.5 s; loose, since a loaded machine may sleep long.
+    const long long advanced = device->ticksDue() - first;
+    EXPECT_GE(advanced, 10);
+    EXPECT_LE(advanced, 60);
+}
+
+// A device lost while running: the steady clock carries on with no tick lost or run
+// twice, and the default device is opened again about a second later.
+TEST(SoundDevice, LostDeviceHandsTheClockOverAndComesBack)
+{
+    if (!deviceExpected()) GTEST_SKIP() << "needs a device to lose";
+    const sound::Recordings recordings = sound::embeddedRecordings();
+    std::unique_ptr<SdlSoundDevice> device = SdlSoundDevice::open(recordings);
+    ASSERT_TRUE(device);
+    const auto start = std::chrono::steady_clock::now();
+    long long previous = device->ticksDue();
+    const long long first = previous;
+    long long largestStep = 0, fallBacks = 0;
+    bool lost = false;
+    for (;;) {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed > std::chrono::milliseconds(2500)) break;
+        if (!lost && elapsed > std::chrono::milliseconds(500)) {
+            device->loseDevice();
+            lost = true;
+        }
+        const long long due = device->ticksDue();
+        fallBacks += due < previous;
+        largestStep = std::max(largestStep, due - previous);
+        previous = std::max(previous, due);
+        sleepMs(1);
+    }
+    EXPECT_EQ(fallBacks, 0);
+    EXPECT_LE(largestStep, 2);
+    EXPECT_EQ(device->figures().deviceLosses, 1);
+    EXPECT_EQ(device->figures().reopens, 1);
+    EXPECT_TRUE(device->figures().onDevice);
+    EXPECT_NEAR(static_cast<double>(previous - first), 2.5 * ticksPerSecond, 8);
+}
+
+} // namespace
+} // namespace trivelo

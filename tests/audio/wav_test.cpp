@@ -1,0 +1,165 @@
+// trivelo-trace --wav on the real fragment renders: the seams of a chain, the fade of stop
+// all sounds, the volume, and the headroom of the whole solved song.
+#include "hosts/sound/fragment_sounds.hpp"
+#include "playback/fragment_timing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace trivelo {
+namespace {
+
+struct Start {
+    int fragment;
+    long long tick, sample;
+};
+
+struct Traced {
+    std::string out;
+    std::vector<Start> starts;
+    std::vector<std::int16_t> samples; // interleaved stereo
+    long long frames() const { return static_cast<long long>(samples.size() / 2); }
+    int left(long long frame) const { return samples[2 * static_cast<std::size_t>(frame)]; }
+};
+
+// Runs the script through the real tool and reads back what it printed and wrote.
+Traced trace(const std::string& script)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string in = dir + "trivelo-wav-test.trace", wav = dir + "trivelo-wav-test.wav";
+    std::ofstream(in) << script;
+    const std::string command = std::string(TRIVELO_TRACE) + " --wav " + wav + " < " + in;
+    Traced run;
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return run;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) run.out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << run.out;
+
+    const std::regex start(R"(@sound start fragm(\d+) tick=(\d+) sample=(\d+))");
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), start); it != std::sregex_iterator(); ++it)
+        run.starts.push_back({std::stoi((*it)[1]), std::stoll((*it)[2]), std::stoll((*it)[3])});
+
+    std::ifstream f(wav, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    if (bytes.size() > 44) {
+        run.samples.resize((bytes.size() - 44) / 2);
+        std::memcpy(run.samples.data(), bytes.data() + 44, run.samples.size() * 2);
+    }
+    return run;
+}
+
+// Slots 2..4 hold lichtgroen, donkergroen, groen (fragments 1, 2, 3); the press on slot 2
+// plays the chain.
+const std::string chain = "tick 2\n"
+                          "press motieven.groen 60\n"
+                          "press motieven.donkergroen 35\n"
+                          "press motieven.lichtgroen 10\n"
+                          "tick 700\n";
+
+TEST(WavOutput, ChainVoicesStartHandOffTicksApartAndSoundThere)
+{
+    Traced run = trace(chain);
+    // The presses' own starts are stopped by the next press; the chain is the last three.
+    ASSERT_GE(run.starts.size(), 3u);
+    std::vector<Start> c(run.starts.end() - 3, run.starts.end());
+    ASSERT_EQ(c[0].fragment, 1);
+    ASSERT_EQ(c[1].fragment, 2);
+    ASSERT_EQ(c[2].fragment, 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(c[i + 1].sample - c[i].sample, (fragmentTiming[c[i].fragment].handoffFrame - 2) * 1200LL);
+    for (const Start& s : run.starts) EXPECT_EQ(s.sample, (s.tick - 1) * 1200) << "tick " << s.tick;
+
+    // The waveform is the three recordings at half volume laid at those samples, to the
+    // rounding: any voice a frame off would leave its onset in the difference.
+    const sound::Recordings rec = sound::embeddedRecordings();
+    long long worst = 0, worstAt = -1;
+    for (long long t = 0; t < run.frames(); ++t) {
+        float sum = 0;
+        for (const Start& s : c) {
+            const long long i = t - s.sample;
+            if (i >= 0 && 2 * i < static_cast<long long>(rec[s.fragment].size())) sum += rec[s.fragment][2 * static_cast<std::size_t>(i)];
+        }
+        const long long d = std::llabs(run.left(t) - static_cast<long long>(std::nearbyint(sum * 0.5f)));
+        if (d > worst) worst = d, worstAt = t;
+    }
+    EXPECT_LE(worst, 1) << "at frame " << worstAt;
+    // The run ends at tick 702, before fragment 3 has rung out: the file runs on to its end.
+    EXPECT_EQ(run.frames(), c[2].sample + (fragmentTiming[3].endFrame - 2) * 1200LL);
+}
+
+TEST(WavOutput, StopAllFadesToSilenceWithinFiveMillisecondsWithoutAClick)
+{
+    // Erasing the only slot during its playback stops all sounds, and nothing follows.
+    Traced run = trace("tick 2\npress motieven.lichtgroen 20\ntick 100\npress motieven.wit 20\ntick 20\n");
+    const long long stop = 101 * 1200;
+    ASSERT_GT(run.frames(), stop + 1000);
+    int before = 0;
+    for (long long t = stop - 480; t < stop; ++t) before = std::max(before, std::abs(run.left(t)));
+    ASSERT_GT(before, 500) << "the fragment sounds up to the stop";
+    int step = 0;
+    for (long long t = stop; t < stop + 240; ++t) step = std::max(step, std::abs(run.left(t) - run.left(t - 1)));
+    // A cut would step by the whole amplitude; the ramp by little more than the music's own.
+    EXPECT_LT(step, before / 4);
+    for (long long t = stop + 240; t < run.frames(); ++t) ASSERT_EQ(run.samples[2 * t], 0) << "frame " << t;
+}
+
+TEST(WavOutput, LevelFiftySoundsAtHalfTheAmplitudeOfLevelHundred)
+{
+    // The knob from level 50 to 100; the volume follows two ticks later. Then the same
+    // fragment on the same tick in both runs.
+    Traced half = trace("tick 10\npress motieven.lichtgroen 20\ntick 200\n");
+    Traced full = trace("tick 2\npress slider.knop 385\nmove 435\nrelease - 435\ntick 8\n"
+                     "press motieven.lichtgroen 20\ntick 200\n");
+    ASSERT_FALSE(half.starts.empty());
+    ASSERT_FALSE(full.starts.empty());
+    ASSERT_EQ(half.starts.back().sample, full.starts.back().sample);
+    double sumHalf = 0, sumFull = 0;
+    const long long from = full.starts.back().sample + 4800, to = from + 48000 * 3;
+    ASSERT_LT(to, std::min(half.frames(), full.frames()));
+    for (long long t = from; t < to; ++t)
+        for (int ch = 0; ch < 2; ++ch) {
+            sumHalf += std::pow(half.samples[2 * t + ch], 2);
+            sumFull += std::pow(full.samples[2 * t + ch], 2);
+        }
+    EXPECT_NEAR(std::sqrt(sumHalf / sumFull), 0.5, 0.005);
+}
+
+// Every slot right (the order of tests/scenarios/solved.trace), slot 2 last: its press
+// plays the whole song, here at level 100.
+TEST(WavOutput, SolvedSongNeverClips)
+{
+    std::string script = "tick 2\npress slider.knop 385\nmove 435\nrelease - 435\ntick 3\n";
+    for (const char* p : {"lichtroze 500", "bruin 470", "bruin 445", "zandgeel 420", "donkergeel 395", "groen 370",
+             "donkergroen 345", "lila 320", "rood 295", "lila 270", "rood 245", "lichtblauw 220", "donkerblauw 195",
+             "lichtblauw 170", "donkerblauw 145", "groen 120", "donkergroen 95", "groen 70", "donkergroen 45",
+             "lichtgroen 20"})
+        script += std::string("press motieven.") + p + "\n";
+    script += "tick 7000\nprint solved\n";
+    Traced run = trace(script);
+    ASSERT_NE(run.out.find("solved=2"), std::string::npos) << run.out;
+    // The twenty presses' starts, then the chain through slots 3..21, seam on seam.
+    ASSERT_EQ(run.starts.size(), 39u);
+    for (std::size_t i = 20; i < run.starts.size(); ++i) {
+        const Start& previous = run.starts[i - 1];
+        EXPECT_EQ(run.starts[i].sample - previous.sample, (fragmentTiming[previous.fragment].handoffFrame - 2) * 1200LL);
+    }
+    int peak = 0;
+    for (std::int16_t s : run.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_LT(peak, 32767);
+    EXPECT_GT(peak, 3000) << "the song sounds";
+}
+
+} // namespace
+} // namespace trivelo
