@@ -1,0 +1,166 @@
+# Helpers of the end-to-end tests: a private X server, the game, its window, the mouse
+# in root coordinates, and screenshots read by area.
+#
+# Every wait polls with a deadline. The game is always ended with SIGKILL: SDL turns
+# SIGTERM into a quit that exits 0, which would make a hung game look like a success.
+
+set -euo pipefail
+
+WORK=$(mktemp -d)
+XVFB_PID=
+GAME_PID=
+WID=
+WIN_W=0
+WIN_H=0
+
+end_game() {
+    if [ -n "$GAME_PID" ]; then
+        kill -KILL "$GAME_PID" 2>/dev/null || true
+        wait "$GAME_PID" 2>/dev/null || true
+    fi
+    GAME_PID=
+}
+
+cleanup() {
+    end_game
+    if [ -n "$XVFB_PID" ]; then
+        kill -KILL "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Polls a command until it succeeds or the seconds run out.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.05
+    done
+}
+
+start_display() {
+    # -displayfd picks a free display number, so tests may run side by side.
+    exec 5> "$WORK/display"
+    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 5>&-
+    wait_for 10 test -s "$WORK/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+start_game() {
+    SDL_AUDIODRIVER=dummy "$TRIVELO" >"$WORK/game.out" 2>"$WORK/game.err" &
+    GAME_PID=$!
+    WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^trivelo$' | head -n1) || fail "no window"
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    WIN_W=$WIDTH
+    WIN_H=$HEIGHT
+    ROOT=$(root_space)
+    # Ready once the first frame is on screen: the title's box holds dark pixels.
+    wait_for 10 area_has dark "$(bounds titel)" || fail "the first frame never showed"
+}
+
+game_running() {
+    kill -0 "$GAME_PID" 2>/dev/null
+}
+
+# Waits for the game to end; its exit status in EXIT_STATUS.
+wait_game_exit() {
+    wait_for "$1" bash -c "! kill -0 $GAME_PID 2>/dev/null" || return 1
+    set +e
+    wait "$GAME_PID"
+    EXIT_STATUS=$?
+    set -e
+    GAME_PID=
+}
+
+# An element's area in root coordinates, as "x y w h", after the start-up tick.
+bounds() {
+    printf 'tick\nbounds %s\n' "$1" | "$TRACE" | sed -n "s/^$1=//p"
+}
+
+root_space() {
+    printf 'tick\nbounds\n' | "$TRACE" | sed -n 's/^root=//p'
+}
+
+# Root coordinates to window pixels, with the program's letterbox rule: the root space
+# scaled by the smaller of the two ratios, centred.
+to_window() {
+    read -r rx ry rw rh <<<"$ROOT"
+    awk -v x="$1" -v y="$2" -v rx="$rx" -v ry="$ry" -v rw="$rw" -v rh="$rh" -v ww="$WIN_W" -v wh="$WIN_H" 'BEGIN {
+        s = ww / rw; if (wh / rh < s) s = wh / rh
+        ox = (ww - rw * s) / 2; oy = (wh - rh * s) / 2
+        printf "%d %d\n", ox + (x - rx) * s, oy + (y - ry) * s }'
+}
+
+# A root area to a window crop geometry WxH+X+Y, shrunk by a pixel on each side so that
+# anti-aliased edges of neighbours stay out.
+crop_of() {
+    read -r x y w h <<<"$1"
+    read -r x0 y0 <<<"$(to_window "$x" "$y")"
+    read -r x1 y1 <<<"$(to_window "$(awk -v a="$x" -v b="$w" 'BEGIN{print a+b}')" "$(awk -v a="$y" -v b="$h" 'BEGIN{print a+b}')")"
+    echo "$((x1 - x0 - 2))x$((y1 - y0 - 2))+$((x0 + 1))+$((y0 + 1))"
+}
+
+shot() {
+    import -window "$WID" "$WORK/$1.png" 2>/dev/null
+}
+
+# Crops a screenshot to an element's area.
+crop() {
+    convert "$WORK/$1.png" -crop "$(crop_of "$(bounds "$2")")" +repage "$WORK/$3.png"
+}
+
+# The share of pixels in a root area ("x y w h") that are of a kind: dark (text), red.
+share_in() {
+    local kind=$1 box=$2
+    shot probe
+    convert "$WORK/probe.png" -crop "$(crop_of "$box")" +repage "$WORK/probe_area.png"
+    case $kind in
+    dark) convert "$WORK/probe_area.png" -colorspace Gray -threshold 35% -negate -format '%[fx:mean]' info: ;;
+    red) convert "$WORK/probe_area.png" -fx 'r > 0.85 && g < 0.25 && b < 0.25 ? 1 : 0' -colorspace Gray \
+            -format '%[fx:mean]' info: ;;
+    esac
+}
+
+area_has() {
+    awk -v s="$(share_in "$1" "$2")" 'BEGIN { exit !(s > 0.02) }'
+}
+
+area_lacks() {
+    awk -v s="$(share_in "$1" "$2")" 'BEGIN { exit !(s < 0.001) }'
+}
+
+# How many pixels differ between two crops of the same size.
+pixels_differing() {
+    compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 || true
+}
+
+# The mouse, at root coordinates.
+mouse_to() {
+    read -r wx wy <<<"$(to_window "$1" "$2")"
+    xdotool mousemove --window "$WID" "$wx" "$wy"
+}
+press_at() { mouse_to "$1" "$2"; xdotool mousedown 1; }
+release_at() { mouse_to "$1" "$2"; xdotool mouseup 1; }
+click_at() { press_at "$1" "$2"; xdotool mouseup 1; }
+
+# The centre of slot P's column, and a point in the upper half of a motif's row: the
+# lower half may be the highlighted row, which plays instead of placing.
+slot_x() { awk -v p="$1" 'BEGIN { print 25 * p - 40 + 12.5 }'; }
+row_upper_y() {
+    read -r _ y _ h <<<"$(bounds "motieven.$1")"
+    awk -v y="$y" -v h="$h" 'BEGIN { print y + h / 4 }'
+}
+place() {
+    click_at "$(slot_x "$2")" "$(row_upper_y "$1")"
+}
