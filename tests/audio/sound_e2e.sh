@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# sound_e2e.sh CASE TRIVELO TRIVELO_TRACE FIND_ONSETS FRAGMENT_DIR: the real game under
+# Xvfb playing into a private PulseAudio null sink, recorded from the sink's monitor.
+#
+# Exits 77 (skipped) only when PulseAudio cannot start at all.
+set -euo pipefail
+CASE=$1
+TRIVELO_REAL=$2
+TRACE=$3
+FIND_ONSETS=$4
+FRAGMENTS=$5
+. "$(dirname "$0")/../e2e/lib.sh"
+
+PULSE_PID=
+PAREC_PID=
+sound_cleanup() {
+    [ -n "$PAREC_PID" ] && kill -KILL "$PAREC_PID" 2>/dev/null || true
+    [ -n "$PULSE_PID" ] && kill -KILL "$PULSE_PID" 2>/dev/null || true
+    cleanup
+}
+trap sound_cleanup EXIT
+
+start_pulse() {
+    mkdir -p "$WORK/home" "$WORK/run"
+    chmod 700 "$WORK/run"
+    export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run PULSE_SERVER=unix:$WORK/pulse.sock
+    # 48 kHz s16 like the game, so nothing is resampled between the mixer and the file.
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+        -L "module-null-sink sink_name=trivelo_test rate=48000 format=s16le channels=2" \
+        -L "module-native-protocol-unix socket=$WORK/pulse.sock auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
+    PULSE_PID=$!
+    if ! wait_for 10 pactl info >/dev/null 2>&1; then
+        echo "SKIP: pulseaudio does not start:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 77
+    fi
+}
+
+start_recording() {
+    parec -d trivelo_test.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=10 >"$WORK/rec.raw" &
+    PAREC_PID=$!
+    wait_for 5 bash -c "pactl list short source-outputs | grep -q ." || fail "the recorder did not connect"
+    # A fresh null sink runs in 2-second blocks until it has been suspended and resumed.
+    pactl suspend-sink trivelo_test 1
+    pactl suspend-sink trivelo_test 0
+}
+
+# The frames recorded so far.
+recorded() { echo $(($(stat -c %s "$WORK/rec.raw") / 4)); }
+
+# The loudest left/right sample of frames [from, to) of the recording.
+peak_between() {
+    od -An -v -t d2 -w4 -j $(($1 * 4)) -N $((($2 - $1) * 4)) "$WORK/rec.raw" |
+        awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
+}
+
+start_game_with_sound() {
+    # lib.sh starts "$TRIVELO" with the dummy driver; this wrapper puts PulseAudio back.
+    cat >"$WORK/trivelo-pulse" <<WRAP
+#!/bin/sh
+SDL_AUDIODRIVER=pulse exec "$TRIVELO_REAL"
+WRAP
+    chmod +x "$WORK/trivelo-pulse"
+    TRIVELO=$WORK/trivelo-pulse
+    start_game
+    grep -q "no sound device" "$WORK/game.err" && fail "the game found no sound device: $(cat "$WORK/game.err")"
+    return 0
+}
+
+setup() {
+    start_pulse
+    start_display
+    start_recording
+    start_game_with_sound
+    sleep 0.5
+}
+
+# A press on a palette row sounds its fragment: silence before, sound after.
+case_press() {
+    setup
+    local before
+    before=$(recorded)
+    [ "$(peak_between 0 "$before")" -eq 0 ] || fail "not silent before the press"
+    place lichtgroen 2
+    sleep 1
+    local peak
+    peak=$(peak_between "$before" "$(recorded)")
+    echo "peak after the press: $peak"
+    [ "$peak" -gt 1000 ] || fail "the press made no sound (peak $peak)"
+}
+
+# Slot 3 then slot 2 (fragments 2 and 1): the press on slot 2 plays fragment 1, which
+# hands off to fragment 2 at its hand-off frame 149, (149 - 2) / 40 s = 3.675 s later.
+case_chain() {
+    setup
+    place donkergroen 3
+    sleep 0.5
+    local near
+    near=$(recorded)
+    place lichtgroen 2
+    sleep 4.5
+    local gap=$(((149 - 2) * 1200)) out
+    out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm" "$FRAGMENTS/fragm2.pcm" "$gap")
+    echo "$out"
+    read -r a aerr b berr < <(echo "$out" | tr '=\n' '  ' | awk '{ print $2, $4, $6, $8 }')
+    awk -v e="$aerr" 'BEGIN { exit !(e < 50) }' || fail "fragment 1 not found in the recording"
+    awk -v e="$berr" 'BEGIN { exit !(e < 50) }' || fail "fragment 2 not found in the recording"
+    local off=$((b - a - gap))
+    echo "onset spacing off the tick grid by $off frames"
+    # Within 3 ms.
+    [ "${off#-}" -le 144 ] || fail "fragment 2 began $off frames off the grid"
+}
+
+# The slider's knob all the way left (level 0): a placement sounds nothing.
+case_mute() {
+    setup
+    read -r kx ky kw kh <<<"$(bounds slider.knop)"
+    local cx cy
+    cx=$(awk -v x="$kx" -v w="$kw" 'BEGIN { print x + w / 2 }')
+    cy=$(awk -v y="$ky" -v h="$kh" 'BEGIN { print y + h / 2 }')
+    press_at "$cx" "$cy"
+    mouse_to "$(awk -v x="$cx" 'BEGIN { print x - 30 }')" "$cy"
+    release_at "$(awk -v x="$cx" 'BEGIN { print x - 80 }')" "$cy"
+    sleep 0.3
+    local before
+    before=$(recorded)
+    place lichtgroen 2
+    sleep 1
+    local peak
+    peak=$(peak_between "$before" "$(recorded)")
+    echo "peak after the press at level 0: $peak"
+    [ "$peak" -eq 0 ] || fail "level 0 still sounds (peak $peak)"
+}
+
+"case_$CASE"
+echo "ok"
