@@ -17,7 +17,7 @@ struct MarkShape {
 // Index 0 is unused so that motif K is markShapes[K]; no two entries are alike.
 inline constexpr MarkShape markShapes[motifCount + 1] {
     {0, 1, 0, false},
-    {4, 0.28, 45, false}, // wit, the eraser: a cross
+    {4, 0.4, 45, false},  // wit, the eraser: a cross
     {0, 1, 0, false},     // zandgeel: a disc
     {4, 1, 45, false},    // donkerblauw: a square
     {3, 1, 0, false},     // groen: a triangle up
