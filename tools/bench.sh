@@ -3,7 +3,8 @@
 # with the machine's core count. Extra arguments go to the benchmark binaries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release > build-bench.log 2>&1 || { cat build-bench.log; exit 1; }
+mkdir -p build-bench
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release > build-bench/configure.log 2>&1 || { cat build-bench/configure.log; exit 1; }
 # The core's benchmarks are trivelo-bench; the sound's (bench/sound/) trivelo-bench-*.
 mapfile -t targets < <(ninja -C build-bench -t targets all | sed -n 's/^\(trivelo-bench[-a-z0-9_]*\): .*/\1/p')
 cmake --build build-bench --target "${targets[@]}" > /dev/null

@@ -11,7 +11,8 @@ targets=(input_stream trace_script)
 # An input stream's runs of ticks make long inputs slow; a short one already holds a game.
 declare -A max_len=([input_stream]=1024 [trace_script]=4096)
 
-cmake -S . -B build-fuzz -G Ninja -DTRIVELO_WERROR=ON > build-fuzz.log 2>&1 || { cat build-fuzz.log; exit 1; }
+mkdir -p build-fuzz
+cmake -S . -B build-fuzz -G Ninja -DTRIVELO_WERROR=ON > build-fuzz/configure.log 2>&1 || { cat build-fuzz/configure.log; exit 1; }
 cmake --build build-fuzz --target "${targets[@]/#/trivelo-fuzz-}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
