@@ -248,6 +248,7 @@ void Scene::draw(ButtonLook quitLook, const TextSelection& selection)
     if (!backdrop_) buildBackdrop();
     const std::size_t count = game_.stage.clips().size();
     std::vector<double> state = stateOf(0, upperStart_, selection, pointerOnTop_);
+    state.push_back(static_cast<double>(quitLook));
     if (!lower_ || state != lowerState_) {
         if (beginLayer(lower_)) {
             clearTo(backdrop_);
