@@ -1,7 +1,7 @@
 // The mixer on synthetic recordings: where voices begin, how they end, the volume's glide,
 // the voice pool, and that mixing allocates nothing.
 #include "hosts/sound/mixer.hpp"
-#include "tests/unit/allocation_counter.hpp"
+#include "tests/robustness/allocation_count.hpp"
 
 #include <gtest/gtest.h>
 
@@ -165,14 +165,14 @@ TEST_F(MixerTest, MixingAllocatesNothing)
 {
     Mixer m(recordings);
     std::vector<std::int16_t> buf(2 * 512);
-    const long before = test::allocationCount();
+    const long before = trivelo::allocationCount();
     for (int round = 0; round < 50; ++round) {
         m.startFragment(1 + round % fragmentCount, round * 512LL + 7);
         if (round % 10 == 9) m.stopAll(round * 512LL + 100);
         m.setVolume(0.1 * (round % 10), 0, round * 512LL);
         m.mix(buf.data(), 512);
     }
-    EXPECT_EQ(test::allocationCount() - before, 0);
+    EXPECT_EQ(trivelo::allocationCount() - before, 0);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "app/game.hpp"
 #include "hosts/headless/headless_host.hpp"
 #include "playback/fragment_timing.hpp"
-#include "tests/unit/allocation_counter.hpp"
+#include "tests/robustness/allocation_count.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(Logic, LastMarkFrameOwnsTheFragmentFlags)
 TEST(Logic, NoAllocationAfterStartUp)
 {
     Fixture f;
-    long before = trivelo::test::allocationCount();
+    long before = trivelo::allocationCount();
     for (int slot = 2; slot <= 21; ++slot) f.press(slot % 2 ? "motieven.rood" : "motieven.lila", 25 * slot - 30);
     f.press("motieven.lila1", 12);
     f.press("aanwijzen.aanwijs", 0);
@@ -114,7 +114,7 @@ TEST(Logic, NoAllocationAfterStartUp)
     f.game.stage.pointerMoved(300);
     f.game.stage.release(nullptr);
     f.ticks(7000);
-    EXPECT_EQ(trivelo::test::allocationCount() - before, 0);
+    EXPECT_EQ(trivelo::allocationCount() - before, 0);
 }
 
 } // namespace
