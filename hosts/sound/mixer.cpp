@@ -88,6 +88,8 @@ void Mixer::startVoice(int fragment, long long position)
     }
     std::span<const std::int16_t> rec = recordings_[fragment];
     *slot = {rec.data(), static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, started_++, true};
+    const long long first = std::max(position, cursor_);
+    begun_.push({fragment, position, first, blockMicros_ + (first - blockStart_) * 1000000 / sampleRate});
 }
 
 void Mixer::apply(const Request& r)
@@ -118,8 +120,10 @@ void Mixer::apply(const Request& r)
     }
 }
 
-void Mixer::mix(std::int16_t* out, int frames)
+void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
 {
+    blockStart_ = cursor_;
+    blockMicros_ = clockMicros;
     while (frames > 0) {
         const int n = std::min(frames, blockFrames);
         committed_.store(cursor_ + n, std::memory_order_release);

@@ -47,7 +47,19 @@ public:
     long long committed() const { return committed_.load(std::memory_order_acquire); }
 
     // Audio thread: the next `frames` frames of the stream, interleaved stereo.
-    void mix(std::int16_t* out, int frames);
+    // `clockMicros`, if given, is the time of the block's first frame on some clock of the
+    // caller's; it only dates the voices begun (below).
+    void mix(std::int16_t* out, int frames, long long clockMicros = 0);
+
+    // A voice that has begun: the frame it was scheduled for, the first frame it sounded
+    // on (later only if its request came late), and when that frame was mixed.
+    struct Begun {
+        int fragment = 0;
+        long long position = 0, firstSounded = 0, micros = 0;
+    };
+    // Main thread, for reports: the voices begun since the last call, oldest first; when
+    // nobody reads them the oldest are dropped.
+    bool takeBegun(Begun& b) { return begun_.pop(b); }
 
     // Only while no audio thread runs: forget every voice and request, go on from `position`.
     void reset(long long position);
@@ -95,6 +107,8 @@ private:
     int rampLeft_ = 0;
     float targetL_ = 1, targetR_ = 1;
     std::array<float, blockFrames * channels> sum_ {};
+    long long blockStart_ = 0, blockMicros_ = 0;
+    SpscQueue<Begun, 64> begun_;
 
     std::atomic<long long> committed_ {0};
     std::atomic<long long> late_ {0}, dropped_ {0}, clipped_ {0};

@@ -20,6 +20,15 @@ long long steadyMicros()
         .count();
 }
 
+} // namespace
+
+long long SdlSoundDevice::now()
+{
+    return steadyMicros();
+}
+
+namespace {
+
 constexpr long long blockMicros = 1000000LL * SdlSoundDevice::bufferFrames / sound::sampleRate;
 
 } // namespace
@@ -70,6 +79,7 @@ bool SdlSoundDevice::openDevice(long long resumeAt)
         if (end > resumeAt) mixer_.startFragment(s.fragment, s.position);
     }
     lastCallbackMicros_.store(0);
+    openedAt_ = steadyMicros();
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -91,7 +101,7 @@ void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
     // likely run dry in between.
     if (previous != 0 && start - previous > 2 * blockMicros) self->lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
     self->lastCallbackMicros_.store(start, std::memory_order_release);
-    self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)));
+    self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)), start);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     if (steadyMicros() - start > blockMicros) self->slowCallbacks_.fetch_add(1, std::memory_order_relaxed);
 }
@@ -110,6 +120,9 @@ long long SdlSoundDevice::ticksDue()
     const long long now = steadyMicros();
     // A device that stopped without its event reaching us is lost all the same.
     if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) loseDevice();
+    // So is one that has stopped asking for sound: the ticks must not stop with it.
+    if (device_ != 0 && now - std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_) > stalledMicros)
+        loseDevice();
     if (device_ == 0 && now >= nextRetry_) {
         sound::TickClock trial = clock_;
         const long long resumeAt = trial.toStream(now);
@@ -150,6 +163,8 @@ void SdlSoundDevice::stopAllSounds()
 
 void SdlSoundDevice::setVolume(double volume, double balance)
 {
+    // The core sets the volume on every tick; only a change is worth a request.
+    if (volume == volume_ && balance == balance_) return;
     volume_ = volume;
     balance_ = balance;
     if (device_ != 0) mixer_.setVolume(volume, balance, position());

@@ -27,6 +27,8 @@ public:
     static constexpr long long pressLead = sound::sampleRate / 500;
     // The steady clock retries the default device this often, in microseconds.
     static constexpr long long retryMicros = 1000000;
+    // A device whose callback has not come for this long is taken for lost.
+    static constexpr long long stalledMicros = 500000;
 
     // Null when SDL's audio or the default device cannot be opened.
     static std::unique_ptr<SdlSoundDevice> open(const sound::Recordings& recordings);
@@ -48,11 +50,10 @@ public:
         long long deviceLosses, reopens;
     };
     Figures figures() const;
-    const sound::Mixer& mixer() const { return mixer_; }
+    sound::Mixer& mixer() { return mixer_; }
     const sound::TickClock& clock() const { return clock_; }
-    // The steady time (microseconds) of the last callback's start, and the stream position
-    // of the block it mixed.
-    long long lastCallbackMicros() const { return lastCallbackMicros_.load(std::memory_order_acquire); }
+    // The steady clock in microseconds, as the callbacks date their blocks.
+    static long long now();
     // Drops the device as if it had been unplugged (tests, measurements).
     void loseDevice();
 
@@ -69,7 +70,7 @@ private:
     std::uint32_t device_ = 0;
     long long tick_ = 0;
     bool inInput_ = false;
-    long long nextRetry_ = 0;
+    long long nextRetry_ = 0, openedAt_ = 0;
     double volume_ = 1, balance_ = 0;
     // The voices started since the last stop, to pick up where they are on a new device.
     struct Started {
