@@ -120,10 +120,32 @@ void Mixer::apply(const Request& r)
     }
 }
 
+void Mixer::publishRinging()
+{
+    int ringing = 0;
+    for (const Voice& v : voices_) ringing += v.active;
+    ringing_.store(ringing, std::memory_order_relaxed);
+}
+
+void Mixer::applyDue(long long position)
+{
+    while (pendingCount_ > 0 && pending_[0].position <= position) {
+        apply(pending_[0]);
+        std::copy(pending_.begin() + 1, pending_.begin() + pendingCount_, pending_.begin());
+        --pendingCount_;
+    }
+}
+
 void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
 {
     blockStart_ = cursor_;
     blockMicros_ = clockMicros;
+    if (frames == 0) {
+        // Nothing to mix, but the queue is emptied and what is due now takes effect.
+        takeRequests();
+        applyDue(cursor_);
+        publishRinging();
+    }
     while (frames > 0) {
         const int n = std::min(frames, blockFrames);
         committed_.store(cursor_ + n, std::memory_order_release);
@@ -131,11 +153,7 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
         std::fill_n(sum_.begin(), n * channels, 0.0f);
         int at = 0;
         while (at < n) {
-            while (pendingCount_ > 0 && pending_[0].position <= cursor_ + at) {
-                apply(pending_[0]);
-                std::copy(pending_.begin() + 1, pending_.begin() + pendingCount_, pending_.begin());
-                --pendingCount_;
-            }
+            applyDue(cursor_ + at);
             int to = n;
             if (pendingCount_ > 0) to = static_cast<int>(std::min<long long>(n, pending_[0].position - cursor_));
             mixSpan(at, to);
@@ -157,9 +175,7 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
         cursor_ += n;
         out += n * channels;
         frames -= n;
-        int ringing = 0;
-        for (const Voice& v : voices_) ringing += v.active;
-        ringing_.store(ringing, std::memory_order_relaxed);
+        publishRinging();
     }
 }
 

@@ -90,6 +90,8 @@ private:
     bool send(const Request& r);
     void takeRequests();
     void apply(const Request& r);
+    void applyDue(long long position);
+    void publishRinging();
     void startVoice(int fragment, long long position);
     void mixSpan(int from, int to);
 

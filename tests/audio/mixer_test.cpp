@@ -161,6 +161,17 @@ TEST_F(MixerTest, OutputSaturatesInsteadOfWrapping)
     EXPECT_GT(m.clippedSamples(), 0);
 }
 
+// trivelo-trace --wav relies on it when a script fills the queue between two ticks.
+TEST_F(MixerTest, EmptyMixTakesInTheQueueAndAppliesWhatIsDue)
+{
+    Mixer m(recordings);
+    int sent = 0;
+    while (m.startFragment(2, 0)) ++sent;
+    m.mix(nullptr, 0);
+    EXPECT_EQ(m.ringingVoices(), Mixer::maxVoices);
+    EXPECT_TRUE(m.startFragment(2, 0)) << "room again after " << sent;
+}
+
 TEST_F(MixerTest, MixingAllocatesNothing)
 {
     Mixer m(recordings);
