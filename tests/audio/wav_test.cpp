@@ -34,8 +34,10 @@ struct Traced {
 // Runs the script through the real tool and reads back what it printed and wrote.
 Traced trace(const std::string& script)
 {
-    const std::string dir = ::testing::TempDir();
-    const std::string in = dir + "trivelo-wav-test.trace", wav = dir + "trivelo-wav-test.wav";
+    // CTest runs each test as a process of its own, in parallel: one pair of files a test.
+    const std::string base =
+        ::testing::TempDir() + "trivelo-wav-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string in = base + ".trace", wav = base + ".wav";
     std::ofstream(in) << script;
     const std::string command = std::string(TRIVELO_TRACE) + " --wav " + wav + " < " + in;
     Traced run;
