@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,9 +46,12 @@ Traced trace(const std::string& script)
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) run.out.append(buf, n);
     EXPECT_EQ(pclose(p), 0) << run.out;
 
-    const std::regex start(R"(@sound start fragm(\d+) tick=(\d+) sample=(\d+))");
-    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), start); it != std::sregex_iterator(); ++it)
-        run.starts.push_back({std::stoi((*it)[1]), std::stoll((*it)[2]), std::stoll((*it)[3])});
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        Start st {};
+        if (std::sscanf(line.c_str(), "@sound start fragm%d tick=%lld sample=%lld", &st.fragment, &st.tick, &st.sample) == 3)
+            run.starts.push_back(st);
+    }
 
     std::ifstream f(wav, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
