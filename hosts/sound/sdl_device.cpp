@@ -110,7 +110,10 @@ void SdlSoundDevice::loseDevice()
 {
     if (device_ == 0) return;
     closeDevice();
-    clock_.toSteady(mixer_.committed(), steadyMicros());
+    // The stream stopped advancing at its last block, not now: the steady clock carries on
+    // from that moment, so the time spent noticing the loss is caught up, not lost.
+    const long long lastLive = std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_);
+    clock_.toSteady(mixer_.committed(), lastLive);
     ++losses_;
     nextRetry_ = steadyMicros() + retryMicros;
 }
