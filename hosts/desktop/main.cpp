@@ -34,8 +34,11 @@ void initialSize(int& w, int& h)
 
 int main()
 {
-    // Without a display SDL would quietly pick its offscreen driver and show nothing.
-    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // Without a display SDL would quietly pick its offscreen driver and show nothing. The
+    // Wayland client library is asked only where a Wayland display is named: without one
+    // it prints complaints of its own, and a missing display must give exactly our line.
+    if (!SDL_getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     // A puzzle is no reason to keep the screen awake or to turn off the compositor.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
