@@ -109,6 +109,91 @@ case_quit() {
     [ "$EXIT_STATUS" -eq 0 ] || fail "quit ended with status $EXIT_STATUS"
 }
 
+# Texts are selectable, not editable. A press-drag over the title puts the characters it
+# covers on the clipboard, whichever way it runs; keys typed afterwards change nothing.
+# SDL serves the clipboard only while the game runs, so it is read before the game ends.
+clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+# Some of "trivelo", not all of it: a prefix or a suffix.
+clipboard_is_part() {
+    local got
+    got=$(clipboard) || return 1
+    [ -n "$got" ] && [ "$got" != trivelo ] || return 1
+    case $1 in
+    prefix) [ "$got" = "$(printf %s trivelo | head -c ${#got})" ] ;;
+    suffix) [ "$got" = "$(printf %s trivelo | tail -c ${#got})" ] ;;
+    esac
+}
+
+# Drags the left button along a row of window pixels.
+drag_window() {
+    xdotool mousemove --window "$WID" "$1" "$3" mousedown 1
+    xdotool mousemove --window "$WID" $((($1 + $2) / 2)) "$3"
+    xdotool mousemove --window "$WID" "$2" "$3" mouseup 1
+}
+
+# Events are handled in order, so once a hover that follows them shows (or ends), every
+# earlier event has been handled and drawn. $1: on or off the quit button.
+hover_quit() {
+    shot hover_before
+    crop hover_before einde.eindeknop quit_before
+    if [ "$1" = on ]; then
+        read -r qx qy qw qh <<<"$(bounds einde.eindeknop)"
+        mouse_to "$(awk -v a="$qx" -v b="$qw" 'BEGIN { print a + b / 2 }')" \
+            "$(awk -v a="$qy" -v b="$qh" 'BEGIN { print a + b / 2 }')"
+    else
+        mouse_to 270 400
+    fi
+    hover_shown() {
+        shot hover_after
+        crop hover_after einde.eindeknop quit_after
+        [ "$(pixels_differing quit_before quit_after)" -gt 20 ]
+    }
+    wait_for 5 hover_shown || fail "moving $1 the quit button changed nothing"
+}
+
+case_select() {
+    start_display
+    start_game
+    local geometry cw ch cx cy
+    geometry=$(crop_of "$(bounds titel)")
+    IFS='x+' read -r cw ch cx cy <<<"$geometry"
+    # The ink's columns within the box, so that a drag to their middle ends inside the word.
+    shot plain
+    local ink ink_w ink_x
+    ink=$(convert "$WORK/plain.png" -crop "$geometry" +repage -colorspace Gray -threshold 35% -format '%@' info:)
+    IFS='x+' read -r ink_w _ ink_x _ <<<"$ink"
+    local left=$cx right=$((cx + cw - 1)) middle=$((cx + ink_x + ink_w / 2)) row=$((cy + ch / 2))
+
+    drag_window "$left" "$right" "$row"
+    wait_for 5 clipboard_is trivelo || fail "a drag over the whole title copied '$(clipboard || true)'"
+    drag_window "$left" "$middle" "$row"
+    wait_for 5 clipboard_is_part prefix || fail "a drag to the title's middle copied '$(clipboard || true)'"
+    local prefix suffix
+    prefix=$(clipboard)
+    drag_window "$right" "$middle" "$row"
+    wait_for 5 clipboard_is_part suffix || fail "a drag back to the middle copied '$(clipboard || true)'"
+    suffix=$(clipboard)
+    # Both drags end at the same point, so they split the word there.
+    [ "$prefix$suffix" = trivelo ] || fail "drags to one point copied '$prefix' and '$suffix'"
+
+    hover_quit on
+    cp "$WORK/hover_after.png" "$WORK/selected.png"
+    crop plain titel title_plain
+    crop selected titel title_selected
+    [ "$(pixels_differing title_plain title_selected)" -gt 20 ] || fail "the selection is not highlighted"
+
+    xdotool windowfocus --sync "$WID"
+    [ "$(xdotool getwindowfocus)" = "$WID" ] || fail "the window did not take the keyboard focus"
+    xdotool type --delay 1 "xyz 123"
+    xdotool key BackSpace Delete Return ctrl+x ctrl+v
+    hover_quit off
+    crop hover_after titel title_typed
+    [ "$(pixels_differing title_selected title_typed)" -eq 0 ] || fail "typing changed the title"
+    clipboard_is "$suffix" || fail "typing changed the clipboard to '$(clipboard || true)'"
+    game_running || fail "typing ended the game"
+}
+
 # Without a display: one line on stderr and status 1, for no display at all and for a
 # display that does not exist.
 case_no_display() {
