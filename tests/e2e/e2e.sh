@@ -203,7 +203,8 @@ case_no_display() {
     for display in "" ":987"; do
         local status=0
         if [ -z "$display" ]; then
-            env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" SDL_AUDIODRIVER=dummy \
+            # No runtime folder either, as on a bare console: nothing else may print.
+            env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy \
                 timeout -s KILL 10 "$TRIVELO" >"$WORK/out" 2>"$WORK/err" || status=$?
         else
             env -u WAYLAND_DISPLAY DISPLAY="$display" XDG_RUNTIME_DIR="$runtime" SDL_AUDIODRIVER=dummy \
