@@ -2,10 +2,12 @@
 
 #include "app/game.hpp"
 #include "hosts/desktop/desktop_host.hpp"
-#include "hosts/desktop/frame_pacer.hpp"
 #include "hosts/desktop/mouse_input.hpp"
 #include "hosts/desktop/probe.hpp"
 #include "hosts/desktop/scene.hpp"
+#include "playback/fragment_timing.hpp"
+
+#include <algorithm>
 
 namespace trivelo {
 
@@ -22,18 +24,19 @@ public:
 
     int run()
     {
-        bool slept = false;
         for (;;) {
             runDueTicks();
             if (host_.exitRequested()) return host_.exitStatus();
-            if (redraw_ || game_.stage.changed()) draw();
-            SDL_Event e;
-            int wait = pacer_.waitMillis(game_.stage.ticks(), device_.ticksDue(), slept);
-            slept = false;
-            if (!SDL_WaitEventTimeout(&e, wait)) {
-                slept = true;
-                continue;
+            int wait = millisUntilNextTick();
+            if (redraw_ || game_.stage.changed()) {
+                const int sincePresent = static_cast<int>(SDL_GetTicks64() - presentedAt_);
+                if (sincePresent >= minPresentMillis)
+                    draw();
+                else
+                    wait = std::min(wait, minPresentMillis - sincePresent);
             }
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, wait)) continue;
             do {
                 if (!handle(e)) return quitStatus_;
                 // The quit handler has returned with this event: end now, with its status.
@@ -55,6 +58,14 @@ private:
         }
     }
 
+    // Rounded up: waking a little after a tick comes due costs nothing, waking before it
+    // only another look.
+    int millisUntilNextTick()
+    {
+        const long long micros = device_.microsUntilDue(game_.stage.ticks() + 1);
+        return static_cast<int>(std::min<long long>((micros + 999) / 1000, 1000 / ticksPerSecond));
+    }
+
     void updateView()
     {
         int ow = 0, oh = 0, ww = 0, wh = 0;
@@ -72,6 +83,7 @@ private:
         if (!changed && !redraw_) return;
         scene_.draw(mouse_.quitLook(), mouse_.selection());
         SDL_RenderPresent(renderer_);
+        presentedAt_ = SDL_GetTicks64();
         game_.stage.clearChanged();
         redraw_ = false;
         probe::firstFramePresented();
@@ -128,8 +140,12 @@ private:
     Game game_;
     Scene scene_;
     MouseInput mouse_;
-    FramePacer pacer_;
     bool redraw_ = true;
+    // Presents come at most this often. Each one copies the whole window to the screen,
+    // and while a chain plays the pointer animation would ask for one on every tick; 25 a
+    // second keeps its hop smooth at half the cost. Ticks are not held back by it.
+    static constexpr int minPresentMillis = 40;
+    Uint64 presentedAt_ = 0;
     int quitStatus_ = 0;
 };
 

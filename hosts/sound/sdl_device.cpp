@@ -139,6 +139,23 @@ long long SdlSoundDevice::ticksDue()
     return clock_.ticksDue(mixer_.committed(), now);
 }
 
+long long SdlSoundDevice::microsUntilDue(long long tick)
+{
+    const long long now = steadyMicros();
+    if (!clock_.onStream()) return std::max(0LL, clock_.steadyMicrosOf(tick) - now);
+    const long long shortBy = clock_.framesShortOf(tick, mixer_.committed());
+    if (shortBy <= 0) return 0;
+    // The stream moves on a block per callback: the tick comes due with the callback
+    // that takes on its last missing frame.
+    const long long blocks = (shortBy + bufferFrames - 1) / bufferFrames;
+    const long long last = std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_);
+    const long long at = last + blocks * blockMicros;
+    // A callback overdue (devices often take several blocks at once, then pause; or one
+    // stalls): look again within half a block, well inside the lead; ticksDue() decides
+    // whether the device is lost.
+    return at > now ? at - now : blockMicros / 2;
+}
+
 void SdlSoundDevice::beginTick(long long tick)
 {
     tick_ = tick;

@@ -35,6 +35,7 @@ public:
     ~SdlSoundDevice() override;
 
     long long ticksDue() override;
+    long long microsUntilDue(long long tick) override;
     void beginTick(long long tick) override;
     void beforeInput() override { inInput_ = true; }
     void startFragment(int fragment) override;

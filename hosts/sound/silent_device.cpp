@@ -3,6 +3,7 @@
 
 #include "playback/fragment_timing.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace trivelo {
@@ -11,10 +12,12 @@ namespace {
 
 class SilentDevice : public SoundDevice {
 public:
-    long long ticksDue() override
+    long long ticksDue() override { return elapsedMicros() * ticksPerSecond / 1000000 + 1; }
+    long long microsUntilDue(long long tick) override
     {
-        auto elapsed = std::chrono::steady_clock::now() - start_;
-        return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * ticksPerSecond / 1000000 + 1;
+        // Tick k is due from (k - 1) / ticksPerSecond seconds on.
+        const long long at = ((tick - 1) * 1000000 + ticksPerSecond - 1) / ticksPerSecond;
+        return std::max(0LL, at - elapsedMicros());
     }
     void beginTick(long long) override {}
     void beforeInput() override {}
@@ -23,6 +26,11 @@ public:
     void setVolume(double, double) override {}
 
 private:
+    long long elapsedMicros() const
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
+    }
+
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

@@ -15,6 +15,10 @@ public:
 
     // The number of ticks that should have run by now.
     virtual long long ticksDue() = 0;
+    // Microseconds from now until tick `tick` comes due, 0 if it is due: the host sleeps
+    // exactly that long, so that a tick runs as soon as it is due and its sounds reach the
+    // mixer in time. A wake that finds the tick not yet due simply asks again.
+    virtual long long microsUntilDue(long long tick) = 0;
     // The host is about to run tick number `tick` (the first tick is 1).
     virtual void beginTick(long long tick) = 0;
     // A mouse event is about to be handled, between ticks.

@@ -20,6 +20,11 @@ long long TickClock::ticksDue(long long committed, long long micros) const
     return static_cast<long long>(std::floor(exactTick(committed, micros)));
 }
 
+long long TickClock::steadyMicrosOf(long long tick) const
+{
+    return steadyMicros_ + static_cast<long long>(std::ceil((static_cast<double>(tick) - steadyTick_) * 1e6 / ticksPerSecond));
+}
+
 void TickClock::restartAt(long long tick, long long committed)
 {
     if (onStream_) origin_ = committed + pressLead_ - (tick - 1) * framesPerTick;

@@ -30,6 +30,10 @@ public:
     // Ticks due by now, counting the first; `committed` is the stream's Mixer::committed()
     // and `micros` the steady clock, whichever runs.
     long long ticksDue(long long committed, long long micros) const;
+    // On the stream: the frames the stream must still take on before `tick` is due (0 or
+    // less: due). On the steady clock: the steady time in microseconds at which it is due.
+    long long framesShortOf(long long tick, long long committed) const { return positionOf(tick) - lead_ - committed; }
+    long long steadyMicrosOf(long long tick) const;
 
     // A press has stopped every sound between ticks, after tick `tick`: the music starts
     // afresh, so the grid moves to put that tick's position just ahead of the stream

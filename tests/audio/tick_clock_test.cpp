@@ -21,6 +21,26 @@ TEST(TickClock, TickIsDueExactlyLeadBeforeItsFrame)
     EXPECT_EQ(c.positionOf(149) - c.positionOf(2), 147 * framesPerTick);
 }
 
+// The host sleeps until the moment the clock names for the next tick: that moment must be
+// exactly when ticksDue() counts it, on the stream and on the steady clock, or the loop
+// wakes late and a tick's sounds miss their frame.
+TEST(TickClock, TimeUntilDueAgreesWithTicksDue)
+{
+    TickClock c(lead, pressLead);
+    for (long long k : {2, 3, 149, 5000}) {
+        const long long at = c.positionOf(k) - lead;
+        EXPECT_GT(c.framesShortOf(k, at - 1), 0);
+        EXPECT_LE(c.framesShortOf(k, at), 0);
+        EXPECT_EQ(c.ticksDue(at, 0), k);
+    }
+    c.toSteady(c.positionOf(7) - lead + 300, 1000000);
+    for (long long k : {8, 9, 200}) {
+        const long long due = c.steadyMicrosOf(k);
+        EXPECT_EQ(c.ticksDue(0, due), k) << k;
+        EXPECT_EQ(c.ticksDue(0, due - 1), k - 1) << k;
+    }
+}
+
 TEST(TickClock, PressPutsItsTickJustAheadOfTheStreamAndLosesNoTick)
 {
     TickClock c(lead, pressLead);
