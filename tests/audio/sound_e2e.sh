@@ -114,13 +114,11 @@ case_chain() {
 # The slider's knob all the way left (level 0): a placement sounds nothing.
 case_mute() {
     setup
-    read -r kx ky kw kh <<<"$(bounds slider.knop)"
     local cx cy
-    cx=$(awk -v x="$kx" -v w="$kw" 'BEGIN { print x + w / 2 }')
-    cy=$(awk -v y="$ky" -v h="$kh" 'BEGIN { print y + h / 2 }')
+    read -r cx cy <<<"$(centre_of slider.knop)"
     press_at "$cx" "$cy"
-    mouse_to "$(awk -v x="$cx" 'BEGIN { print x - 30 }')" "$cy"
-    release_at "$(awk -v x="$cx" 'BEGIN { print x - 80 }')" "$cy"
+    mouse_to "$(shifted "$cx" -30)" "$cy"
+    release_at "$(shifted "$cx" -80)" "$cy"
     sleep 0.3
     local before
     before=$(recorded)

@@ -73,13 +73,11 @@ case_slider() {
     start_game
     shot before
     crop before slider.textInput.displaylevel level_before
-    read -r kx ky kw kh <<<"$(bounds slider.knop)"
     local x y
-    x=$(awk -v a="$kx" -v b="$kw" 'BEGIN { print a + b / 2 }')
-    y=$(awk -v a="$ky" -v b="$kh" 'BEGIN { print a + b / 2 }')
+    read -r x y <<<"$(centre_of slider.knop)"
     press_at "$x" "$y"
-    mouse_to "$(awk -v a="$x" 'BEGIN { print a + 20 }')" "$y"
-    release_at "$(awk -v a="$x" 'BEGIN { print a + 35 }')" "$y"
+    mouse_to "$(shifted "$x" 20)" "$y"
+    release_at "$(shifted "$x" 35)" "$y"
     changed() {
         shot after
         crop after slider.textInput.displaylevel level_after
@@ -92,10 +90,8 @@ case_slider() {
 # elsewhere does not.
 case_quit() {
     start_display
-    read -r qx qy qw qh <<<"$(bounds einde.eindeknop)"
     local x y
-    x=$(awk -v a="$qx" -v b="$qw" 'BEGIN { print a + b / 2 }')
-    y=$(awk -v a="$qy" -v b="$qh" 'BEGIN { print a + b / 2 }')
+    read -r x y <<<"$(centre_of einde.eindeknop)"
 
     start_game
     press_at "$x" "$y"
@@ -138,9 +134,9 @@ hover_quit() {
     shot hover_before
     crop hover_before einde.eindeknop quit_before
     if [ "$1" = on ]; then
-        read -r qx qy qw qh <<<"$(bounds einde.eindeknop)"
-        mouse_to "$(awk -v a="$qx" -v b="$qw" 'BEGIN { print a + b / 2 }')" \
-            "$(awk -v a="$qy" -v b="$qh" 'BEGIN { print a + b / 2 }')"
+        local x y
+        read -r x y <<<"$(centre_of einde.eindeknop)"
+        mouse_to "$x" "$y"
     else
         mouse_to 270 400
     fi

@@ -88,6 +88,14 @@ bounds() {
     printf 'tick\nbounds %s\n' "$1" | "$TRACE" | sed -n "s/^$1=//p"
 }
 
+# The centre of PATH's area in root coordinates: "X Y".
+centre_of() {
+    bounds "$1" | awk '{ print $1 + $3 / 2, $2 + $4 / 2 }'
+}
+
+# x + dx, in root units.
+shifted() { awk -v x="$1" -v d="$2" 'BEGIN { print x + d }'; }
+
 root_space() {
     printf 'tick\nbounds\n' | "$TRACE" | sed -n 's/^root=//p'
 }
