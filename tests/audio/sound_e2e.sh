@@ -54,6 +54,15 @@ peak_between() {
         awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
 }
 
+# Places lichtgroen in slot 2 and prints the loudest sample of the second that follows.
+peak_after_placing() {
+    local before
+    before=$(recorded)
+    place lichtgroen 2
+    sleep 1
+    peak_between "$before" "$(recorded)"
+}
+
 start_game_with_sound() {
     # lib.sh starts "$TRIVELO" with the dummy driver; this wrapper puts PulseAudio back.
     cat >"$WORK/trivelo-pulse" <<WRAP
@@ -78,13 +87,9 @@ setup() {
 # A press on a palette row sounds its fragment: silence before, sound after.
 case_press() {
     setup
-    local before
-    before=$(recorded)
-    [ "$(peak_between 0 "$before")" -eq 0 ] || fail "not silent before the press"
-    place lichtgroen 2
-    sleep 1
+    [ "$(peak_between 0 "$(recorded)")" -eq 0 ] || fail "not silent before the press"
     local peak
-    peak=$(peak_between "$before" "$(recorded)")
+    peak=$(peak_after_placing)
     echo "peak after the press: $peak"
     [ "$peak" -gt 1000 ] || fail "the press made no sound (peak $peak)"
 }
@@ -120,12 +125,8 @@ case_mute() {
     mouse_to "$(shifted "$cx" -30)" "$cy"
     release_at "$(shifted "$cx" -80)" "$cy"
     sleep 0.3
-    local before
-    before=$(recorded)
-    place lichtgroen 2
-    sleep 1
     local peak
-    peak=$(peak_between "$before" "$(recorded)")
+    peak=$(peak_after_placing)
     echo "peak after the press at level 0: $peak"
     [ "$peak" -eq 0 ] || fail "level 0 still sounds (peak $peak)"
 }
