@@ -1,5 +1,6 @@
 #include "hosts/sound/sdl_device.hpp"
 
+#include "hosts/sound/alsa_quiet.hpp"
 #include "hosts/sound/fragment_sounds.hpp"
 #include "playback/fragment_timing.hpp"
 
@@ -35,6 +36,7 @@ constexpr long long blockMicros = 1000000LL * SdlSoundDevice::bufferFrames / sou
 
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& recordings)
 {
+    silenceAlsaDiagnostics();
     // Audio apart from video: no sound card must keep the window from opening.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "trivelo: no sound device (%s); playing silently\n", SDL_GetError());
