@@ -7,7 +7,6 @@
 #pragma once
 
 #include "app/game.hpp"
-#include "hosts/desktop/desktop_host.hpp"
 #include "hosts/desktop/scene.hpp"
 #include "hosts/desktop/text_selection.hpp"
 #include "hosts/sound/sound_device.hpp"
@@ -16,8 +15,7 @@ namespace trivelo {
 
 class MouseInput {
 public:
-    MouseInput(Game& game, DesktopHost& host, SoundDevice& device, Scene& scene)
-        : game_(game), host_(host), device_(device), scene_(scene) {}
+    MouseInput(Game& game, SoundDevice& device, Scene& scene) : game_(game), device_(device), scene_(scene) {}
 
     // Each returns true when the host's own looks changed and the window must be redrawn.
     bool moved(int windowX, int windowY);
@@ -35,7 +33,6 @@ private:
     bool updateHover(RootPoint p, bool inside);
 
     Game& game_;
-    DesktopHost& host_;
     SoundDevice& device_;
     Scene& scene_;
     TextSelection selection_;

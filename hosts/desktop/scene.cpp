@@ -1,5 +1,6 @@
 #include "hosts/desktop/scene.hpp"
 
+#include "composing/slot_lookup.hpp"
 #include "hosts/desktop/motif_marks.hpp"
 #include "hosts/desktop/painter.hpp"
 
@@ -20,9 +21,6 @@ constexpr Colour panelEdge {214, 207, 194, 255};
 constexpr Colour shadow {60, 45, 20, 28};
 constexpr Colour ink {44, 42, 46, 255};
 constexpr Colour selectionTint {120, 170, 235, 110};
-
-// Slot P's column runs from x 25P-40 to 25P-15.
-constexpr double columnLeft(int slot) { return 25.0 * slot - 40; }
 
 Colour lighter(Colour c, double t) { return mix(c, {255, 255, 255, c.a}, t); }
 Colour darker(Colour c, double t) { return mix(c, {0, 0, 0, c.a}, t); }
@@ -283,7 +281,7 @@ void Scene::drawBackdrop(Painter& p)
     double top = rows[1]->rootY(), bottom = rows[motifCount]->rootY() + rows[motifCount]->height();
     panelWithShadow(p, {s.x + 1.5, top - 5, s.w - 3, bottom - top + 10}, 7);
     // Slot 1: the strip left of the grid, where a chain may begin.
-    p.fillRoundedRect({s.x + 3.5, top, columnLeft(2) - s.x - 5.5, bottom - top}, 2.5, {218, 211, 198, 255});
+    p.fillRoundedRect({s.x + 3.5, top, slotLeft(firstSlot) - s.x - 5.5, bottom - top}, 2.5, {218, 211, 198, 255});
     // The labels' panel.
     const clips::Clip& first = *game_.controls.labels[firstSlot];
     const clips::Clip& last = *game_.controls.labels[lastSlot];
@@ -298,7 +296,7 @@ void Scene::drawRow(Painter& p, const clips::Clip& row, int motif)
     if (lightness(base) > 0.85) p.strokeRoundedRect(r, 4.5, 0.8, panelEdge);
     const Colour sep = lightness(base) > 0.6 ? Colour {0, 0, 0, 34} : Colour {255, 255, 255, 70};
     for (int slot = firstSlot + 1; slot <= lastSlot; ++slot)
-        p.line(columnLeft(slot), r.y + 3, columnLeft(slot), r.y + r.h - 3, 0.6, sep);
+        p.line(slotLeft(slot), r.y + 3, slotLeft(slot), r.y + r.h - 3, 0.6, sep);
     // The mark right of the row tells the motif without its colour.
     const double cx = r.x + r.w + 14, cy = r.y + r.h / 2;
     drawMark(p, motif, cx, cy, 5.2, ink);
@@ -316,7 +314,7 @@ void Scene::drawHighlight(Painter& p, const clips::Clip& half, int motif)
     const Colour mark = markOn(lighter(base, 0.32));
     const double cy = half.rootY() + half.height() / 2 - 0.5;
     for (int slot = firstSlot; slot <= lastSlot; ++slot) {
-        double cx = columnLeft(slot) + 12.5;
+        double cx = slotMiddle(slot);
         std::vector<RootPoint> tri {{cx - 2, cy - 2.6}, {cx + 2.8, cy}, {cx - 2, cy + 2.6}};
         p.fillConvex(tri, withAlpha(mark, 0.75));
     }

@@ -33,8 +33,6 @@ public:
     void exitProgram(int) override {}
     void hostCommand(std::string_view) override {}
     void openAddress(std::string_view, std::string_view) override {}
-    double pointerX() const override { return x; }
-    double x = 0;
 
 private:
     SoundDevice& device_;
@@ -56,7 +54,6 @@ public:
     // A press on a palette row with the pointer at root x, as the desktop makes it.
     void press(const char* row, double x)
     {
-        host_.x = x;
         game_.stage.pointerMoved(x);
         device_.beforeInput();
         game_.stage.press(*game_.stage.find(std::string("motieven.") + row));
