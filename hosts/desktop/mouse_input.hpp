@@ -9,13 +9,12 @@
 #include "app/game.hpp"
 #include "hosts/desktop/scene.hpp"
 #include "hosts/desktop/text_selection.hpp"
-#include "hosts/sound/sound_device.hpp"
 
 namespace trivelo {
 
 class MouseInput {
 public:
-    MouseInput(Game& game, SoundDevice& device, Scene& scene) : game_(game), device_(device), scene_(scene) {}
+    MouseInput(Game& game, Scene& scene) : game_(game), scene_(scene) {}
 
     // Each returns true when the host's own looks changed and the window must be redrawn.
     bool moved(int windowX, int windowY);
@@ -33,7 +32,6 @@ private:
     bool updateHover(RootPoint p, bool inside);
 
     Game& game_;
-    SoundDevice& device_;
     Scene& scene_;
     TextSelection selection_;
     bool held_ = false;
