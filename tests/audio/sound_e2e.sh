@@ -94,9 +94,20 @@ case_press() {
     [ "$peak" -gt 1000 ] || fail "the press made no sound (peak $peak)"
 }
 
+# Output frames from fragment 1's start to the start of fragment 2 that it hands off to,
+# as trivelo-trace renders the same two placements.
+handoff_gap() {
+    printf 'tick\npress motieven.donkergroen %s\npress motieven.lichtgroen %s\ntick 200\n' "$(slot_x 3)" "$(slot_x 2)" |
+        "$TRACE" --wav "$WORK/gap.wav" |
+        awk -F 'sample=' '/^@sound start/ { s[n++] = $2 } END { if (n >= 2) print s[n - 1] - s[n - 2] }'
+}
+
 # Slot 3 then slot 2 (fragments 2 and 1): the press on slot 2 plays fragment 1, which
-# hands off to fragment 2 at its hand-off frame 149, (149 - 2) / 40 s = 3.675 s later.
+# hands off to fragment 2 at its hand-off frame, some 3.7 s later.
 case_chain() {
+    local gap out
+    gap=$(handoff_gap)
+    [ -n "$gap" ] || fail "trivelo-trace rendered no hand-off"
     setup
     place donkergroen 3
     sleep 0.5
@@ -104,7 +115,6 @@ case_chain() {
     near=$(recorded)
     place lichtgroen 2
     sleep 4.5
-    local gap=$(((149 - 2) * 1200)) out
     out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm" "$FRAGMENTS/fragm2.pcm" "$gap")
     echo "$out"
     read -r a aerr b berr < <(echo "$out" | tr '=\n' '  ' | awk '{ print $2, $4, $6, $8 }')

@@ -96,6 +96,12 @@ centre_of() {
 # x + dx, in root units.
 shifted() { awk -v x="$1" -v d="$2" 'BEGIN { print x + d }'; }
 
+# The target arrangement by motif name, slot 2 to 21, into the array TARGET.
+read_target() {
+    read -ra TARGET <<<"$(printf 'target\n' | "$TRACE" | sed -n 's/^target=//p')"
+    [ "${#TARGET[@]}" -eq 20 ] || fail "trivelo-trace gave no target arrangement"
+}
+
 root_space() {
     printf 'tick\nbounds\n' | "$TRACE" | sed -n 's/^root=//p'
 }
