@@ -11,40 +11,6 @@ FIND_ONSETS=$4
 FRAGMENTS=$5
 . "$(dirname "$0")/../e2e/lib.sh"
 
-PULSE_PID=
-PAREC_PID=
-sound_cleanup() {
-    [ -n "$PAREC_PID" ] && kill -KILL "$PAREC_PID" 2>/dev/null || true
-    [ -n "$PULSE_PID" ] && kill -KILL "$PULSE_PID" 2>/dev/null || true
-    cleanup
-}
-trap sound_cleanup EXIT
-
-start_pulse() {
-    mkdir -p "$WORK/home" "$WORK/run"
-    chmod 700 "$WORK/run"
-    export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run PULSE_SERVER=unix:$WORK/pulse.sock
-    # 48 kHz s16 like the game, so nothing is resampled between the mixer and the file.
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-        -L "module-null-sink sink_name=trivelo_test rate=48000 format=s16le channels=2" \
-        -L "module-native-protocol-unix socket=$WORK/pulse.sock auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
-    PULSE_PID=$!
-    if ! wait_for 10 pactl info >/dev/null 2>&1; then
-        echo "SKIP: pulseaudio does not start:" >&2
-        cat "$WORK/pulse.log" >&2
-        exit 77
-    fi
-}
-
-start_recording() {
-    parec -d trivelo_test.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=10 >"$WORK/rec.raw" &
-    PAREC_PID=$!
-    wait_for 5 bash -c "pactl list short source-outputs | grep -q ." || fail "the recorder did not connect"
-    # A fresh null sink runs in 2-second blocks until it has been suspended and resumed.
-    pactl suspend-sink trivelo_test 1
-    pactl suspend-sink trivelo_test 0
-}
-
 # The frames recorded so far.
 recorded() { echo $(($(stat -c %s "$WORK/rec.raw") / 4)); }
 
@@ -77,9 +43,13 @@ WRAP
 }
 
 setup() {
-    start_pulse
+    if ! start_pulse "$WORK"; then
+        echo "SKIP: pulseaudio does not start:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 77
+    fi
     start_display
-    start_recording
+    record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
     start_game_with_sound
     sleep 0.5
 }
