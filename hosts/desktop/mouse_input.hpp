@@ -9,7 +9,7 @@
 #include "app/game.hpp"
 #include "hosts/desktop/desktop_host.hpp"
 #include "hosts/desktop/scene.hpp"
-#include "hosts/desktop/text_selection.hpp"
+#include "look/text_selection.hpp"
 #include "hosts/sound/sound_device.hpp"
 
 namespace trivelo {
