@@ -70,7 +70,6 @@ private:
     std::vector<TextBlock> blocks_;
     // Elements from this index of the creation order on are in the top layer.
     std::size_t upperStart_ = 0;
-    const clips::Clip* solvedText_ = nullptr;
     bool pointerOnTop_ = false;
 };
 
