@@ -45,14 +45,17 @@ echo "first frame:  $(( (first_ns - start_ns) / 1000000 )) ms after process star
 
 WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^trivelo$' | head -n1)
 eval "$(xdotool getwindowgeometry --shell "$WID")"
+bounds() { printf 'tick\nbounds %s\n' "$1" | "$TRACE" | sed -n "s/^$1=//p"; }
 read -r _ _ RW RH <<<"$(printf 'tick\nbounds\n' | "$TRACE" | sed -n 's/^root=//p')"
-# A press in the upper half of a motif's row in slot P's column, through the letterbox.
+# A press in the upper half of a motif's row in the middle of slot P's column (its
+# label's), through the letterbox.
 place() {
-    local row
-    row=$(printf 'tick\nbounds motieven.%s\n' "$1" | "$TRACE" | sed -n "s/^motieven.$1=//p")
-    read -r x y <<<"$(awk -v p="$2" -v row="$row" -v ww="$WIDTH" -v wh="$HEIGHT" -v rw="$RW" -v rh="$RH" 'BEGIN {
-        split(row, r, " "); s = ww / rw; if (wh / rh < s) s = wh / rh
-        printf "%d %d\n", (ww - rw * s) / 2 + (25 * p - 27.5) * s, (wh - rh * s) / 2 + (r[2] + r[4] / 4) * s }')"
+    local row column
+    row=$(bounds "motieven.$1")
+    column=$(bounds "tekstframes.tekstframe$2")
+    read -r x y <<<"$(awk -v column="$column" -v row="$row" -v ww="$WIDTH" -v wh="$HEIGHT" -v rw="$RW" -v rh="$RH" 'BEGIN {
+        split(row, r, " "); split(column, c, " "); s = ww / rw; if (wh / rh < s) s = wh / rh
+        printf "%d %d\n", (ww - rw * s) / 2 + (c[1] + c[3] / 2) * s, (wh - rh * s) / 2 + (r[2] + r[4] / 4) * s }')"
     xdotool mousemove --window "$WID" "$x" "$y" mousedown 1 mouseup 1
     sleep 0.1
 }

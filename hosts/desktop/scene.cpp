@@ -1,5 +1,6 @@
 #include "hosts/desktop/scene.hpp"
 
+#include "composing/slot_lookup.hpp"
 #include "hosts/desktop/motif_marks.hpp"
 #include "hosts/desktop/painter.hpp"
 
@@ -20,9 +21,6 @@ constexpr Colour panelEdge {214, 207, 194, 255};
 constexpr Colour shadow {60, 45, 20, 28};
 constexpr Colour ink {44, 42, 46, 255};
 constexpr Colour selectionTint {120, 170, 235, 110};
-
-// Slot P's column runs from x 25P-40 to 25P-15.
-constexpr double columnLeft(int slot) { return 25.0 * slot - 40; }
 
 Colour lighter(Colour c, double t) { return mix(c, {255, 255, 255, c.a}, t); }
 Colour darker(Colour c, double t) { return mix(c, {0, 0, 0, c.a}, t); }
@@ -295,7 +293,7 @@ void Scene::drawRow(Painter& p, const clips::Clip& row, int motif)
     if (lightness(base) > 0.85) p.strokeRoundedRect(r, 4.5, 0.8, panelEdge);
     const Colour sep = lightness(base) > 0.6 ? Colour {0, 0, 0, 34} : Colour {255, 255, 255, 70};
     for (int slot = firstSlot + 1; slot <= lastSlot; ++slot)
-        p.line(columnLeft(slot), r.y + 3, columnLeft(slot), r.y + r.h - 3, 0.6, sep);
+        p.line(slotLeft(slot), r.y + 3, slotLeft(slot), r.y + r.h - 3, 0.6, sep);
     // The mark right of the row tells the motif without its colour.
     const double cx = r.x + r.w + 14, cy = r.y + r.h / 2;
     drawMark(p, motif, cx, cy, 5.2, ink);
@@ -317,8 +315,8 @@ void Scene::drawHighlight(Painter& p, const clips::Clip& half, int motif)
     const double cy = band.y + band.h / 2;
     for (int slot = firstSlot; slot <= lastSlot; ++slot) {
         if (slot > firstSlot)
-            p.line(columnLeft(slot), band.y + 1.5, columnLeft(slot), band.y + band.h - 1.5, 0.5, withAlpha(edge, 0.5));
-        double cx = columnLeft(slot) + 12.5;
+            p.line(slotLeft(slot), band.y + 1.5, slotLeft(slot), band.y + band.h - 1.5, 0.5, withAlpha(edge, 0.5));
+        double cx = slotMiddle(slot);
         std::vector<RootPoint> tri {{cx - 1.8, cy - 2.3}, {cx + 2.6, cy}, {cx - 1.8, cy + 2.3}};
         p.fillConvex(tri, withAlpha(mark, 0.85));
     }

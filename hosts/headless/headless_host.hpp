@@ -1,10 +1,11 @@
 // HeadlessHost: the host of the tests and of trivelo-trace. No window, no sound device:
-// it keeps the pointer's x, the applied volume and the voices that would sound, and can
-// print every request the core makes, one line each, with the tick it came on.
+// it keeps the applied volume and the voices that would sound, and can print every
+// request the core makes, one line each, with the tick it came on.
 #pragma once
 
 #include "app/host.hpp"
 #include "hosts/headless/headless_sound.hpp"
+#include "hosts/sound/voices.hpp"
 
 #include <cstdio>
 
@@ -28,9 +29,7 @@ public:
     void exitProgram(int status) override;
     void hostCommand(std::string_view command) override;
     void openAddress(std::string_view address, std::string_view window) override;
-    double pointerX() const override { return pointerX_; }
 
-    void setPointerX(double x) { pointerX_ = x; }
     bool exitRequested() const { return exitRequested_; }
     int exitStatus() const { return exitStatus_; }
     double volume() const { return volume_; }
@@ -38,27 +37,23 @@ public:
 
     // The voices that sound on the current tick: each started fragment rings until the
     // end of its recording (its end frame), or until stop all sounds.
-    static constexpr int maxVoices = 8;
-    struct Voice {
-        int fragment;
-        long long startTick;
-    };
+    static constexpr int maxVoices = sound::maxVoices;
+    using Voice = sound::StartedVoices::Voice; // start: the tick it came on
     int soundingVoices(Voice* out) const;
 
 private:
     void print(const char* format, ...) const;
     void printLine(const char* text, long long sample) const;
     long long tick() const;
+    bool rings(const Voice& v) const;
 
     std::FILE* log_;
     const clips::Stage* stage_ = nullptr;
     HeadlessSound* sound_ = nullptr;
-    double pointerX_ = 0;
     double volume_ = 1, balance_ = 0;
     bool exitRequested_ = false;
     int exitStatus_ = 0;
-    Voice voices_[maxVoices] {};
-    int voiceCount_ = 0;
+    sound::StartedVoices voices_;
 };
 
 } // namespace trivelo

@@ -186,9 +186,12 @@ press_at() { mouse_to "$1" "$2"; xdotool mousedown 1; }
 release_at() { mouse_to "$1" "$2"; xdotool mouseup 1; }
 click_at() { press_at "$1" "$2"; xdotool mouseup 1; }
 
-# The centre of slot P's column, and a point in the upper half of a motif's row: the
-# lower half may be the highlighted row, which plays instead of placing.
-slot_x() { awk -v p="$1" 'BEGIN { print 25 * p - 40 + 12.5 }'; }
+# The centre of slot P's column (its label's), and a point in the upper half of a motif's
+# row: the lower half may be the highlighted row, which plays instead of placing.
+slot_x() {
+    read -r x _ <<<"$(centre_of "tekstframes.tekstframe$1")"
+    echo "$x"
+}
 row_upper_y() {
     read -r _ y _ h <<<"$(bounds "motieven.$1")"
     awk -v y="$y" -v h="$h" 'BEGIN { print y + h / 4 }'

@@ -58,7 +58,7 @@ private:
             if (w.size() != 2) return "usage: move X";
             double x = number(w[1]);
             if (std::isnan(x)) return "not a number: '" + std::string(w[1]) + "'";
-            movePointer(x);
+            game_.stage.pointerMoved(x);
             return {};
         }
         if (cmd == "print") {
@@ -83,12 +83,6 @@ private:
         return {};
     }
 
-    void movePointer(double x)
-    {
-        host_.setPointerX(x);
-        game_.stage.pointerMoved(x);
-    }
-
     std::string mouse(const std::vector<std::string_view>& w)
     {
         bool press = w[0] == "press";
@@ -100,7 +94,7 @@ private:
             target = shownElement(w[1]);
             if (!target) return "no element '" + std::string(w[1]) + "' on its clip's current frame";
         }
-        movePointer(x);
+        game_.stage.pointerMoved(x);
         if (press)
             game_.stage.press(*target);
         else
