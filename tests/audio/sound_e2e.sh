@@ -13,45 +13,6 @@ FRAGMENTS=$5
 TRIVELO_MEASURE=$6
 . "$(dirname "$0")/../e2e/lib.sh"
 
-PULSE_PID=
-PAREC_PID=
-sound_cleanup() {
-    [ -n "$PAREC_PID" ] && kill -KILL "$PAREC_PID" 2>/dev/null || true
-    [ -n "$PULSE_PID" ] && kill -KILL "$PULSE_PID" 2>/dev/null || true
-    cleanup
-}
-trap sound_cleanup EXIT
-
-# Where the private server will be; set before it starts, as a login session has it.
-pulse_env() {
-    mkdir -p "$WORK/home" "$WORK/run"
-    chmod 700 "$WORK/run"
-    export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run PULSE_SERVER=unix:$WORK/pulse.sock
-}
-
-start_pulse() {
-    pulse_env
-    # 48 kHz s16 like the game, so nothing is resampled between the mixer and the file.
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-        -L "module-null-sink sink_name=trivelo_test rate=48000 format=s16le channels=2" \
-        -L "module-native-protocol-unix socket=$WORK/pulse.sock auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
-    PULSE_PID=$!
-    if ! wait_for 10 pactl info >/dev/null 2>&1; then
-        echo "SKIP: pulseaudio does not start:" >&2
-        cat "$WORK/pulse.log" >&2
-        exit 77
-    fi
-}
-
-start_recording() {
-    parec -d trivelo_test.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=10 >"$WORK/rec.raw" &
-    PAREC_PID=$!
-    wait_for 5 bash -c "pactl list short source-outputs | grep -q ." || fail "the recorder did not connect"
-    # A fresh null sink runs in 2-second blocks until it has been suspended and resumed.
-    pactl suspend-sink trivelo_test 1
-    pactl suspend-sink trivelo_test 0
-}
-
 # The frames recorded so far.
 recorded() { echo $(($(stat -c %s "$WORK/rec.raw") / 4)); }
 
@@ -84,33 +45,15 @@ WRAP
 }
 
 setup() {
-    start_pulse
+    if ! start_pulse "$WORK"; then
+        echo "SKIP: pulseaudio does not start:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 77
+    fi
     start_display
-    start_recording
+    record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
     start_game_with_sound "$@"
     sleep 0.5
-}
-
-# Places donkergroen in slot 3, then lichtgroen in slot 2 (fragments 2 and 1): the press
-# on slot 2 plays fragment 1, which hands off to fragment 2 at its hand-off frame 149,
-# (149 - 2) / 40 s = 3.675 s later. Fails unless fragment 2 begins on that tick's frame.
-check_chain_on_grid() {
-    place donkergroen 3
-    sleep 0.5
-    local near
-    near=$(recorded)
-    place lichtgroen 2
-    sleep 4.5
-    local gap=$(((149 - 2) * 1200)) out
-    out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm" "$FRAGMENTS/fragm2.pcm" "$gap")
-    echo "$out"
-    read -r a aerr b berr < <(echo "$out" | tr '=\n' '  ' | awk '{ print $2, $4, $6, $8 }')
-    awk -v e="$aerr" 'BEGIN { exit !(e < 50) }' || fail "fragment 1 not found in the recording"
-    awk -v e="$berr" 'BEGIN { exit !(e < 50) }' || fail "fragment 2 not found in the recording"
-    local off=$((b - a - gap))
-    echo "onset spacing off the tick grid by $off frames"
-    # Within 3 ms.
-    [ "${off#-}" -le 144 ] || fail "fragment 2 began $off frames off the grid"
 }
 
 # The game's stream into the sink, by its number: a new number means a new device.
@@ -127,7 +70,38 @@ case_press() {
     [ "$peak" -gt 1000 ] || fail "the press made no sound (peak $peak)"
 }
 
-# A chain of two fragments: the second begins on its tick's frame.
+# Output frames from fragment 1's start to the start of fragment 2 that it hands off to,
+# as trivelo-trace renders the same two placements.
+handoff_gap() {
+    printf 'tick\npress motieven.donkergroen %s\npress motieven.lichtgroen %s\ntick 200\n' "$(slot_x 3)" "$(slot_x 2)" |
+        "$TRACE" --wav "$WORK/gap.wav" |
+        awk -F 'sample=' '/^@sound start/ { s[n++] = $2 } END { if (n >= 2) print s[n - 1] - s[n - 2] }'
+}
+
+# Places donkergroen in slot 3, then lichtgroen in slot 2 (fragments 2 and 1): the press
+# on slot 2 plays fragment 1, which hands off to fragment 2 at its hand-off frame, some
+# 3.7 s later. Fails unless fragment 2 begins on that tick's frame.
+check_chain_on_grid() {
+    local gap out
+    gap=$(handoff_gap)
+    [ -n "$gap" ] || fail "trivelo-trace rendered no hand-off"
+    place donkergroen 3
+    sleep 0.5
+    local near
+    near=$(recorded)
+    place lichtgroen 2
+    sleep 4.5
+    out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm" "$FRAGMENTS/fragm2.pcm" "$gap")
+    echo "$out"
+    read -r a aerr b berr < <(echo "$out" | tr '=\n' '  ' | awk '{ print $2, $4, $6, $8 }')
+    awk -v e="$aerr" 'BEGIN { exit !(e < 50) }' || fail "fragment 1 not found in the recording"
+    awk -v e="$berr" 'BEGIN { exit !(e < 50) }' || fail "fragment 2 not found in the recording"
+    local off=$((b - a - gap))
+    echo "onset spacing off the tick grid by $off frames"
+    # Within 3 ms.
+    [ "${off#-}" -le 144 ] || fail "fragment 2 began $off frames off the grid"
+}
+
 case_chain() {
     setup
     check_chain_on_grid
@@ -167,20 +141,24 @@ case_pause() {
 # The game started before the sound server, as early in a login session: silent at
 # first, it finds the server once it is up and plays on the grid from then on.
 case_late_server() {
-    pulse_env
     start_display
-    # No ALSA card either, whatever this machine has: the server is the only way out.
+    # The server's future address, and no ALSA card whatever this machine has: the
+    # server is the only way out.
     cat >"$WORK/trivelo-early" <<WRAP
 #!/bin/sh
 unset SDL_AUDIODRIVER
-ALSA_CARD=no_such_card exec "$TRIVELO_REAL"
+PULSE_SERVER=unix:$WORK/pulse.sock ALSA_CARD=no_such_card exec "$TRIVELO_REAL"
 WRAP
     chmod +x "$WORK/trivelo-early"
     TRIVELO=$WORK/trivelo-early start_game
     grep -q "no sound device" "$WORK/game.err" || fail "the game found a sound device before the server ran"
     sleep 1.5
-    start_pulse
-    start_recording
+    if ! start_pulse "$WORK"; then
+        echo "SKIP: pulseaudio does not start:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 77
+    fi
+    record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
     wait_for 5 has_stream || fail "the game did not find the sound server that started after it"
     check_chain_on_grid
 }
