@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints the sound's figures: the mixer's CPU share, press-to-first-sample latency, chain
-# seams under a CPU hog on every core with the loop stalled 200 ms now and then, the
-# game's start-up time and memory with the sounds embedded, and underruns over a long
-# chained playback under the hog.
+# seams under a CPU hog on every core with the loop stalled 200 ms now and then, and
+# across device losses, the game's start-up time and memory with the sounds embedded,
+# and underruns over a long chained playback under the hog.
 #
 #   tools/measure-sound.sh [BUILD_DIR]     (default build/; LONG_SECONDS=600 for the soak)
 #
@@ -54,6 +54,9 @@ echo "== a whole solved song (${SONG_SECONDS} s) under a CPU hog on $(nproc) cor
 hog_on
 "$BUILD/trivelo-sound-measure" song "$SONG_SECONDS" 1
 hog_off
+
+echo "== the song for 60 s with the device dropped every 7..10 s (as if unplugged)"
+"$BUILD/trivelo-sound-measure" song 60 lose
 
 echo "== start-up and memory of the game (Xvfb, sounds embedded)"
 start_xvfb "$WORK" || { echo "Xvfb did not start" >&2; exit 1; }
