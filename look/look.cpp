@@ -299,9 +299,11 @@ void Look::drawLabel(Pen& p, const clips::Clip& label) const
 void Look::drawPointer(Pen& p, const clips::Clip& pointer) const
 {
     p.element(pathOf(pointer));
-    // Frame 1 rests; frames 2..38 are one cycle of a small hop with a widening ring.
+    // Frame 1 rests; frames 2 to the clip's last are one cycle of a small hop with a
+    // widening ring, which the clip loops while a fragment sounds.
     const int frame = pointer.frame();
-    const double t = frame >= 2 ? (frame - 2) / 37.0 : 0;
+    const int cycleFrames = pointer.frameCount() - 1;
+    const double t = frame >= 2 ? static_cast<double>(frame - 2) / cycleFrames : 0;
     const double hop = frame >= 2 ? -3.0 * std::sin(std::numbers::pi * t) : 0;
     const double cx = pointer.rootX() + pointer.width() / 2;
     const double headY = pointer.rootY() + 8 + hop;

@@ -7,10 +7,6 @@ TRIVELO=$2
 TRACE=$3
 . "$(dirname "$0")/lib.sh"
 
-# The target arrangement, slot 2 to 21.
-TARGET=(lichtgroen donkergroen groen donkergroen groen donkerblauw lichtblauw donkerblauw lichtblauw rood
-    lila rood lila donkergroen groen donkergeel zandgeel bruin bruin lichtroze)
-
 case_title() {
     start_display
     start_game
@@ -53,6 +49,7 @@ solved_box() {
 
 case_solve() {
     start_display
+    read_target
     local box
     box=$(solved_box)
     [ -n "$box" ] || fail "trivelo-trace found no SOLVED! box"
@@ -136,7 +133,7 @@ case_quit() {
 
     start_game
     press_at "$x" "$y"
-    release_at 270 400
+    release_at $(nowhere)
     ! wait_game_exit 1 || fail "a press on quit released elsewhere ended the program"
     end_game
 
@@ -179,7 +176,7 @@ hover_quit() {
         read -r x y <<<"$(centre_of einde.eindeknop)"
         mouse_to "$x" "$y"
     else
-        mouse_to 270 400
+        mouse_to $(nowhere)
     fi
     hover_shown() {
         shot hover_after
@@ -251,6 +248,23 @@ case_no_display() {
         [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "display '$display': stderr is not one line: $(cat "$WORK/err")"
         grep -q '^trivelo: cannot open a window: ' "$WORK/err" || fail "display '$display': $(cat "$WORK/err")"
     done
+}
+
+# No sound device at all: the window opens and the game plays silently, and of the sound
+# libraries' complaints only our one line reaches stderr. ALSA's default card and the
+# PulseAudio server are ones that do not exist, whatever this machine has.
+case_no_sound() {
+    start_display
+    cat >"$WORK/trivelo-no-sound" <<WRAP
+#!/bin/sh
+unset SDL_AUDIODRIVER
+ALSA_CARD=no_such_card PULSE_SERVER="unix:$WORK/no-such-server" exec "$TRIVELO" "\$@"
+WRAP
+    chmod +x "$WORK/trivelo-no-sound"
+    TRIVELO=$WORK/trivelo-no-sound start_game
+    end_game
+    [ "$(wc -l <"$WORK/game.err")" -eq 1 ] || fail "stderr is not one line: $(cat "$WORK/game.err")"
+    grep -q '^trivelo: no sound device (.*); playing silently$' "$WORK/game.err" || fail "stderr: $(cat "$WORK/game.err")"
 }
 
 "case_$CASE"
