@@ -133,7 +133,7 @@ case_quit() {
 
     start_game
     press_at "$x" "$y"
-    release_at 270 400
+    release_at $(nowhere)
     ! wait_game_exit 1 || fail "a press on quit released elsewhere ended the program"
     end_game
 
@@ -176,7 +176,7 @@ hover_quit() {
         read -r x y <<<"$(centre_of einde.eindeknop)"
         mouse_to "$x" "$y"
     else
-        mouse_to 270 400
+        mouse_to $(nowhere)
     fi
     hover_shown() {
         shot hover_after
