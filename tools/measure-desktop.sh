@@ -16,21 +16,10 @@ GAME=$BUILD/trivelo-measure
 TRACE=$BUILD/trivelo-trace
 [ -x "$GAME" ] && [ -x "$TRACE" ] || { echo "build $GAME and $TRACE first" >&2; exit 2; }
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-
-WORK=$(mktemp -d)
-XVFB_PID= GAME_PID=
-cleanup() {
-    for p in $GAME_PID $XVFB_PID; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-exec 5> "$WORK/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-exec 5>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+# The e2e tests' private X server, window and mouse helpers; the game is started here,
+# so that its probe's report and its start time are this script's.
+. "$(dirname "$0")/../tests/e2e/lib.sh"
+start_display
 
 cpu_jiffies() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 percent() { awk -v j="$1" -v hz="$(getconf CLK_TCK)" -v s="$2" 'BEGIN { printf "%.2f", 100 * j / hz / s }'; }
@@ -45,27 +34,21 @@ echo "first frame:  $(( (first_ns - start_ns) / 1000000 )) ms after process star
 
 WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^trivelo$' | head -n1)
 eval "$(xdotool getwindowgeometry --shell "$WID")"
-bounds() { printf 'tick\nbounds %s\n' "$1" | "$TRACE" | sed -n "s/^$1=//p"; }
-read -r _ _ RW RH <<<"$(printf 'tick\nbounds\n' | "$TRACE" | sed -n 's/^root=//p')"
-# A press in the upper half of a motif's row in the middle of slot P's column (its
-# label's), through the letterbox.
-place() {
-    local row column
-    row=$(bounds "motieven.$1")
-    column=$(bounds "tekstframes.tekstframe$2")
-    read -r x y <<<"$(awk -v column="$column" -v row="$row" -v ww="$WIDTH" -v wh="$HEIGHT" -v rw="$RW" -v rh="$RH" 'BEGIN {
-        split(row, r, " "); split(column, c, " "); s = ww / rw; if (wh / rh < s) s = wh / rh
-        printf "%d %d\n", (ww - rw * s) / 2 + (c[1] + c[3] / 2) * s, (wh - rh * s) / 2 + (r[2] + r[4] / 4) * s }')"
-    xdotool mousemove --window "$WID" "$x" "$y" mousedown 1 mouseup 1
-    sleep 0.1
-}
+WIN_W=$WIDTH
+WIN_H=$HEIGHT
+ROOT=$(root_space)
+read_target
 
 sleep 1
 a=$(cpu_jiffies); sleep 10; b=$(cpu_jiffies)
 echo "CPU idle:     $(percent $((b - a)) 10) % of one core over 10 s (goal < 2)"
 
-# Slots 3..7 first, then slot 2: its fragment hands on to each next one, some 30 s.
-for p in 3:donkergroen 4:groen 5:donkergroen 6:groen 7:donkerblauw 2:lichtgroen; do place "${p#*:}" "${p%%:*}"; done
+# The target's slots 3..7 first, then slot 2: its fragment hands on to each next one,
+# some 30 s.
+for slot in 3 4 5 6 7 2; do
+    place "${TARGET[slot - 2]}" "$slot"
+    sleep 0.1
+done
 sleep 0.5
 a=$(cpu_jiffies); sleep 10; b=$(cpu_jiffies)
 echo "CPU chain:    $(percent $((b - a)) 10) % of one core over 10 s (goal < 5)"

@@ -15,11 +15,13 @@ LONG_SECONDS=${LONG_SECONDS:-600}
 SONG_SECONDS=${SONG_SECONDS:-170}
 cmake --build "$BUILD" --target trivelo trivelo-measure trivelo-sound-measure trivelo-bench-mixer >/dev/null
 
+. tools/private-servers.sh
 WORK=$(mktemp -d)
-PIDS=()
 HOGS=()
+GAME_PID=
 cleanup() {
-    for p in "${HOGS[@]}" "${PIDS[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+    for p in "${HOGS[@]}" $GAME_PID; do kill -KILL "$p" 2>/dev/null || true; done
+    stop_servers
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -40,22 +42,9 @@ echo "== mixer CPU (two voices, 512-frame blocks)"
 "$BUILD/bench/sound/trivelo-bench-mixer" --benchmark_min_time=1 2>/dev/null | grep mixOne |
     awk '{ printf "%s us per second of audio = %.3f %% of one core (goal < 0.5 %%)\n", $2, $2 / 10000 }'
 
-mkdir -p "$WORK/home" "$WORK/run"
-chmod 700 "$WORK/run"
-export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run PULSE_SERVER=unix:$WORK/pulse.sock SDL_AUDIODRIVER=pulse
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-    -L "module-null-sink sink_name=trivelo_test rate=48000 format=s16le channels=2" \
-    -L "module-native-protocol-unix socket=$WORK/pulse.sock auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
-PIDS+=($!)
-disown
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-parec -d trivelo_test.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=10 >/dev/null &
-PIDS+=($!)
-disown
-sleep 0.5
-# A fresh null sink runs in 2-second blocks until suspended and resumed once.
-pactl suspend-sink trivelo_test 1
-pactl suspend-sink trivelo_test 0
+export SDL_AUDIODRIVER=pulse
+start_pulse "$WORK" || { cat "$WORK/pulse.log" >&2; exit 1; }
+record_sink /dev/null || { echo "the recorder did not connect" >&2; exit 1; }
 
 echo "== press to first sample (100 presses at random moments)"
 "$BUILD/trivelo-sound-measure" latency 100
@@ -67,24 +56,18 @@ hog_on
 hog_off
 
 echo "== start-up and memory of the game (Xvfb, sounds embedded)"
-exec 5>"$WORK/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-disown
-exec 5>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb "$WORK" || { echo "Xvfb did not start" >&2; exit 1; }
 for run in 1 2 3; do
     start=$(date +%s%N)
     "$BUILD/trivelo-measure" 2>"$WORK/probe.err" &
-    game=$!
-    PIDS+=($game)
-    for _ in $(seq 100); do grep -q first-present "$WORK/probe.err" && break; sleep 0.05; done
+    GAME_PID=$!
+    wait_for 5 grep -q first-present "$WORK/probe.err" || true
     sleep 2
     present=$(sed -n 's/^probe first-present //p' "$WORK/probe.err")
-    rss=$(awk '/VmHWM/ { print $2 }' "/proc/$game/status")
-    kill -KILL "$game"
-    wait "$game" 2>/dev/null || true
+    rss=$(awk '/VmHWM/ { print $2 }' "/proc/$GAME_PID/status")
+    kill -KILL "$GAME_PID"
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_PID=
     echo "run $run: first frame after $(((present - start) / 1000000)) ms, peak RSS $((rss / 1024)) MB (goals < 150 ms, < 100 MB)"
 done
 

@@ -8,7 +8,7 @@
 
 #include "app/game.hpp"
 #include "hosts/desktop/scene.hpp"
-#include "hosts/desktop/text_selection.hpp"
+#include "look/text_selection.hpp"
 
 namespace trivelo {
 

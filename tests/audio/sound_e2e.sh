@@ -11,40 +11,6 @@ FIND_ONSETS=$4
 FRAGMENTS=$5
 . "$(dirname "$0")/../e2e/lib.sh"
 
-PULSE_PID=
-PAREC_PID=
-sound_cleanup() {
-    [ -n "$PAREC_PID" ] && kill -KILL "$PAREC_PID" 2>/dev/null || true
-    [ -n "$PULSE_PID" ] && kill -KILL "$PULSE_PID" 2>/dev/null || true
-    cleanup
-}
-trap sound_cleanup EXIT
-
-start_pulse() {
-    mkdir -p "$WORK/home" "$WORK/run"
-    chmod 700 "$WORK/run"
-    export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run PULSE_SERVER=unix:$WORK/pulse.sock
-    # 48 kHz s16 like the game, so nothing is resampled between the mixer and the file.
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-        -L "module-null-sink sink_name=trivelo_test rate=48000 format=s16le channels=2" \
-        -L "module-native-protocol-unix socket=$WORK/pulse.sock auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
-    PULSE_PID=$!
-    if ! wait_for 10 pactl info >/dev/null 2>&1; then
-        echo "SKIP: pulseaudio does not start:" >&2
-        cat "$WORK/pulse.log" >&2
-        exit 77
-    fi
-}
-
-start_recording() {
-    parec -d trivelo_test.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=10 >"$WORK/rec.raw" &
-    PAREC_PID=$!
-    wait_for 5 bash -c "pactl list short source-outputs | grep -q ." || fail "the recorder did not connect"
-    # A fresh null sink runs in 2-second blocks until it has been suspended and resumed.
-    pactl suspend-sink trivelo_test 1
-    pactl suspend-sink trivelo_test 0
-}
-
 # The frames recorded so far.
 recorded() { echo $(($(stat -c %s "$WORK/rec.raw") / 4)); }
 
@@ -77,9 +43,13 @@ WRAP
 }
 
 setup() {
-    start_pulse
+    if ! start_pulse "$WORK"; then
+        echo "SKIP: pulseaudio does not start:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 77
+    fi
     start_display
-    start_recording
+    record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
     start_game_with_sound
     sleep 0.5
 }
@@ -94,9 +64,20 @@ case_press() {
     [ "$peak" -gt 1000 ] || fail "the press made no sound (peak $peak)"
 }
 
+# Output frames from fragment 1's start to the start of fragment 2 that it hands off to,
+# as trivelo-trace renders the same two placements.
+handoff_gap() {
+    printf 'tick\npress motieven.donkergroen %s\npress motieven.lichtgroen %s\ntick 200\n' "$(slot_x 3)" "$(slot_x 2)" |
+        "$TRACE" --wav "$WORK/gap.wav" |
+        awk -F 'sample=' '/^@sound start/ { s[n++] = $2 } END { if (n >= 2) print s[n - 1] - s[n - 2] }'
+}
+
 # Slot 3 then slot 2 (fragments 2 and 1): the press on slot 2 plays fragment 1, which
-# hands off to fragment 2 at its hand-off frame 149, (149 - 2) / 40 s = 3.675 s later.
+# hands off to fragment 2 at its hand-off frame, some 3.7 s later.
 case_chain() {
+    local gap out
+    gap=$(handoff_gap)
+    [ -n "$gap" ] || fail "trivelo-trace rendered no hand-off"
     setup
     place donkergroen 3
     sleep 0.5
@@ -104,7 +85,6 @@ case_chain() {
     near=$(recorded)
     place lichtgroen 2
     sleep 4.5
-    local gap=$(((149 - 2) * 1200)) out
     out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm" "$FRAGMENTS/fragm2.pcm" "$gap")
     echo "$out"
     read -r a aerr b berr < <(echo "$out" | tr '=\n' '  ' | awk '{ print $2, $4, $6, $8 }')

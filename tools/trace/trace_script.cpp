@@ -68,6 +68,7 @@ private:
             return {};
         }
         if (cmd == "bounds") return bounds(w);
+        if (cmd == "target") return target(w);
         return "unknown command '" + std::string(cmd) + "'";
     }
 
@@ -150,6 +151,18 @@ private:
         if (!c || !c->hasRect()) return "no element with an area '" + std::string(w[1]) + "' on its clip's current frame";
         std::fprintf(out_, "%.*s=%g %g %g %g\n", static_cast<int>(w[1].size()), w[1].data(), c->rootX(), c->rootY(),
             c->width(), c->height());
+        return {};
+    }
+
+    std::string target(const std::vector<std::string_view>& w)
+    {
+        if (w.size() != 1) return "usage: target";
+        std::fputs("target=", out_);
+        for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+            const std::string_view name = motifs[targetMotif[slot]].name;
+            std::fprintf(out_, "%s%.*s", slot == firstSlot ? "" : " ", static_cast<int>(name.size()), name.data());
+        }
+        std::fputc('\n', out_);
         return {};
     }
 
