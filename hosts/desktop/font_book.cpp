@@ -42,8 +42,7 @@ TTF_Font* FontBook::font(clips::Face face, int pixelSize)
     if (!bytes.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         // At 72 dpi a point is a pixel. Each face file already has its weight (bold,
-        // black), so no style is synthesised on top: a style's `bold` false with the
-        // Black face is that face at its own, normal, weight.
+        // black), so no style is synthesised on top.
         if (rw) font = TTF_OpenFontRW(rw, 1, pixelSize);
         if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }

@@ -25,12 +25,14 @@ public:
     // A press that starts the music afresh sounds this far after the stream's block end:
     // at most one block plus 2 ms after the press.
     static constexpr long long pressLead = sound::sampleRate / 500;
-    // The steady clock retries the default device this often, in microseconds.
+    // Without a device, the default device is tried this often, in microseconds; each try
+    // starts SDL's audio afresh, a few milliseconds of the main thread.
     static constexpr long long retryMicros = 1000000;
     // A device whose callback has not come for this long is taken for lost.
     static constexpr long long stalledMicros = 500000;
 
-    // Null when SDL's audio or the default device cannot be opened.
+    // On the default device, or, when none opens, silent on the steady clock until one
+    // does (figures().onDevice tells which).
     static std::unique_ptr<SdlSoundDevice> open(const sound::Recordings& recordings);
     ~SdlSoundDevice() override;
 
@@ -61,7 +63,10 @@ public:
 
 private:
     explicit SdlSoundDevice(const sound::Recordings& recordings);
+    bool restartAudio();
     bool openDevice(long long resumeAt);
+    // When the device last showed that it lives (or when we began to watch it).
+    long long lastLive() const;
     void closeDevice();
     static void callback(void* self, std::uint8_t* stream, int bytes);
     long long position() const { return clock_.positionOf(tick_); }
@@ -73,7 +78,8 @@ private:
     std::uint32_t device_ = 0;
     long long tick_ = 0;
     bool inTick_ = false;
-    long long nextRetry_ = 0, openedAt_ = 0;
+    bool audioStarted_ = false, deviceAdded_ = false;
+    long long nextRetry_ = 0, openedAt_ = 0, watchFrom_ = 0;
     double volume_ = 1, balance_ = 0;
     // The voices started since the last stop (at stream positions), to pick up where they
     // are on a new device.
