@@ -38,12 +38,16 @@ function solvedBox() {
   return figures(`tick\n${presses.join('')}tick\nbounds solved.solvedtekst\n`, 'solved.solvedtekst');
 }
 
+// Every browser and server a case opens, closed at the end whatever happens.
+const opened = [];
+
 async function serve() {
   const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), pageDir]);
   const url = await new Promise((resolve, reject) => {
     server.stdout.on('data', (d) => { const m = String(d).match(/http:\S+/); if (m) resolve(m[0]); });
     server.on('exit', () => reject(new Error('the server ended')));
   });
+  opened.push(async () => server.kill());
   return { server, url };
 }
 
@@ -64,7 +68,14 @@ async function openPage({ args = [], init = null, route = null } = {}) {
   if (route) await page.route(route.pattern, route.handler);
   await page.goto(url);
   await page.waitForSelector('html[data-ready]', { timeout: 10000 });
-  const close = async () => { await browser.close(); server.kill(); };
+  let closed = false;
+  const close = async () => {
+    if (closed) return;
+    closed = true;
+    await browser.close();
+    server.kill();
+  };
+  opened.push(close);
   return { page, console: console_, close };
 }
 
@@ -340,5 +351,6 @@ try {
   assert.ok(cases[caseName], `no case ${caseName}`);
   await cases[caseName]();
 } finally {
+  for (const close of opened) await close().catch(() => {});
   rmSync(work, { recursive: true, force: true });
 }
