@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # e2e.sh CASE TRIVELO TRIVELO_TRACE: one end-to-end case against the real program.
-# Positions come from trivelo-trace's `bounds`, so a change of layout moves the tests too.
+# Positions come from trivelo-trace's `bounds` and the solution from its `target`, so a
+# change of layout or of the target arrangement moves the tests too.
 set -euo pipefail
 CASE=$1
 TRIVELO=$2
