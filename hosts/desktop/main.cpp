@@ -1,5 +1,6 @@
 // trivelo: the desktop game. One window, no command line.
 #include "hosts/desktop/main_loop.hpp"
+#include "hosts/desktop/window_icon.hpp"
 #include "hosts/sound/sound_device.hpp"
 
 #include <SDL.h>
@@ -64,6 +65,7 @@ int main()
         return cannotOpenWindow();
     }
     SDL_SetWindowMinimumSize(window, 270, 202);
+    trivelo::setWindowIcon(window);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         SDL_DestroyWindow(window);
