@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The checks that need builds of their own, run by .ci/run after the main tests:
 #   1. the whole test suite in a second tree built with AddressSanitizer and
-#      UndefinedBehaviorSanitizer (build-asan/); any report fails it;
-#   2. each fuzzer for 60 s (tools/fuzz.sh, a clang tree in build-fuzz/).
-# Tests labelled e2e, display or audio need a window or a sound device, which the
-# sanitized tree does not get, and those labelled package check the package that is
-# shipped, made from the main tree; they run in the main tree only.
-# About 2.5 minutes on 2 cores: the sanitized build, its suite, then 60 s of fuzzing.
+#      UndefinedBehaviorSanitizer (build-asan/), the real game's window and sound tests
+#      included; any report fails it (tools/sanitizers/lsan.supp: the system libraries'
+#      own leaks). The package and web tests stay in the main tree: they test no code of
+#      ours that the main tree does not.
+#   2. the fuzzers, several workers each (tools/fuzz.sh, a clang tree in build-fuzz/), for
+#      FUZZ_SECONDS in all (150 by default).
+# About 4 minutes on 2 cores with the main tests before it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,9 +18,10 @@ cmake -S . -B build-asan -G Ninja -DTRIVELO_SANITIZE=ON -DTRIVELO_WERROR=ON > bu
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0
 status=0
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(e2e|display|audio|package)$' || status=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(package|web)$' || status=1
 
 # The fuzzers run also when the suite failed: their findings are news of their own.
-tools/fuzz.sh 60 || status=1
+tools/fuzz.sh "${FUZZ_SECONDS:-150}" || status=1
 exit $status
