@@ -5,23 +5,27 @@
 #      included; any report fails it (tools/sanitizers/lsan.supp: the system libraries'
 #      own leaks). The package and web tests stay in the main tree: they test no code of
 #      ours that the main tree does not.
-#   2. the fuzzers, several workers each (tools/fuzz.sh, a clang tree in build-fuzz/), for
-#      FUZZ_SECONDS in all (150 by default).
-# About 4 minutes on 2 cores with the main tests before it.
+#   2. the fuzzers, a worker a core (tools/fuzz.sh, a clang tree in build-fuzz/), for
+#      FUZZ_SECONDS in all (90 by default), at the lowest priority while the sanitized
+#      suite runs: that suite mostly waits on the X server, the sound server and real
+#      time, and the fuzzers take the idle cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 mkdir -p build-asan
-cmake -S . -B build-asan -G Ninja -DTRIVELO_SANITIZE=ON -DTRIVELO_WERROR=ON > build-asan/configure.log 2>&1 ||
+# The web page is built and tested in the main tree only: no code of its own runs natively.
+cmake -S . -B build-asan -G Ninja -DTRIVELO_SANITIZE=ON -DTRIVELO_WERROR=ON -DTRIVELO_WEB=OFF > build-asan/configure.log 2>&1 ||
     { cat build-asan/configure.log; exit 1; }
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0
 status=0
+# The fuzzers run whatever the suite finds: their findings are news of their own.
+tools/fuzz.sh --build-only
+nice -n 19 tools/fuzz.sh "${FUZZ_SECONDS:-90}" &
+fuzzing=$!
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(package|web)$' || status=1
-
-# The fuzzers run also when the suite failed: their findings are news of their own.
-tools/fuzz.sh "${FUZZ_SECONDS:-150}" || status=1
+wait $fuzzing || status=1
 exit $status

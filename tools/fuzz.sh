@@ -2,11 +2,12 @@
 # Builds the libFuzzer targets in a clang tree (build-fuzz/) and fuzzes them, one target
 # after the other, each with WORKERS processes on one shared working corpus:
 #
-#   tools/fuzz.sh [SECONDS [WORKERS]]   SECONDS in all (150 by default), three quarters for
+#   tools/fuzz.sh [SECONDS [WORKERS]]   SECONDS in all (90 by default), three quarters for
 #                                       the input streams, the rest for trace scripts;
 #                                       WORKERS processes at once (the cores, by default)
 #   tools/fuzz.sh --keep [SECONDS]      fuzzes as above, then adds what the run found that
 #                                       is new to the corpus kept in fuzz/grown/ (commit it)
+#   tools/fuzz.sh --build-only          builds the fuzzers and stops
 #
 # Each worker starts from the seeds (fuzz/corpus/) and the grown corpus (fuzz/grown/) and
 # takes up what the others find. Fails on any finding, and stops the other workers then;
@@ -14,12 +15,12 @@
 # scenario in tests/scenarios/ once understood.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-keep=0
-if [ "${1:-}" = --keep ]; then
-    keep=1
-    shift
-fi
-budget=${1:-150}
+keep=0 build_only=0
+case ${1:-} in
+--keep) keep=1 && shift ;;
+--build-only) build_only=1 ;;
+esac
+budget=${1:-90}
 workers=${2:-$(nproc)}
 export CC=${CC:-clang-14} CXX=${CXX:-clang++-14}
 targets=(input_stream trace_script)
@@ -28,8 +29,9 @@ declare -A share=([input_stream]=3 [trace_script]=1)
 declare -A max_len=([input_stream]=1024 [trace_script]=4096)
 
 mkdir -p build-fuzz
-cmake -S . -B build-fuzz -G Ninja -DTRIVELO_WERROR=ON > build-fuzz/configure.log 2>&1 || { cat build-fuzz/configure.log; exit 1; }
+cmake -S . -B build-fuzz -G Ninja -DTRIVELO_WERROR=ON -DTRIVELO_WEB=OFF > build-fuzz/configure.log 2>&1 || { cat build-fuzz/configure.log; exit 1; }
 cmake --build build-fuzz --target "${targets[@]/#/trivelo-fuzz-}"
+[ $build_only -eq 0 ] || exit 0
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
