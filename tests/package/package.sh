@@ -104,7 +104,9 @@ case_unpacked() {
 # path, remove, and nothing of the package is left.
 case_installed() {
     [ "${CI:-}" = true ] || { echo "skipped: installs into the system, so it runs in CI only"; exit 77; }
-    dpkg-query -W trivelo >/dev/null 2>&1 && fail "trivelo is installed already; this check needs a machine without it"
+    if dpkg-query -W -f='${Status}' trivelo 2>/dev/null | grep -q 'install ok installed'; then
+        fail "trivelo is installed already; this check needs a machine without it"
+    fi
     trap 'apt-get remove --purge -y -qq trivelo >/dev/null 2>&1 || true; cleanup' EXIT
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$DEB" >"$WORK/apt.log" 2>&1 ||
         { cat "$WORK/apt.log"; fail "apt-get install failed"; }
