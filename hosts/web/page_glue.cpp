@@ -14,6 +14,8 @@
 
 #include <emscripten.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace trivelo {
@@ -29,6 +31,8 @@ public:
 
     void view(int pixelW, int pixelH)
     {
+        if (pixelW < 1 || pixelH < 1)
+            std::fprintf(stderr, "trivelo: a canvas of %d x %d pixels; drawn as one of at least 1 x 1\n", pixelW, pixelH);
         view_ = Letterbox(game_.space, pixelW, pixelH, pixelW, pixelH);
         resend_ = true;
     }
@@ -41,6 +45,11 @@ public:
 
     int pointer(int kind, double x, double y, int inside, double contextFrame, double micros)
     {
+        // The page sends nothing else; should it, it hears of it rather than a guess.
+        if (kind < 0 || kind > 3 || !std::isfinite(x) || !std::isfinite(y)) {
+            std::fprintf(stderr, "trivelo: a pointer event the game does not know (kind %d at %g, %g), left alone\n", kind, x, y);
+            return 0;
+        }
         runDueTicks(contextFrame, micros);
         const RootPoint p = view_.fromWindow(x, y);
         game_.stage.pointerMoved(p.x);
