@@ -103,8 +103,10 @@ function placeTexts() {
 function draw() {
   const json = tv.UTF8ToString(tv._tv_draw());
   if (!json) return;
-  renderer.render(JSON.parse(json), view);
-  placeTexts();
+  const list = JSON.parse(json);
+  renderer.render(list, view);
+  // A tick of a chain resends only the top layer, the pointer: the texts stand.
+  if (list.layers[0] || list.layers[1] || (list.layers[2] || []).some((c) => c.t !== undefined)) placeTexts();
   trace.frames += 1;
   if (trace.frames === 1) {
     trace.firstFrameAt = performance.now();
@@ -126,12 +128,18 @@ function reply(bits) {
   return bits;
 }
 
+// The clock is looked at twice a tick, on a timer rather than on every animation frame:
+// a canvas that is drawn only when something changed costs nothing between changes,
+// while animation frames would keep the browser compositing sixty times a second. The
+// sound's lead covers the wait, as it covers the desktop's sleep.
+const lookEvery = 1000 / 80;
+
 function frame() {
   if (ended) return;
   fitCanvas();
   reply(tv._tv_frame(...clock()));
   if (!ended) draw();
-  if (!ended) requestAnimationFrame(frame);
+  if (!ended) setTimeout(frame, lookEvery);
 }
 
 // Mouse and touch alike: a touch presses and releases where it lands, a drag follows it.
@@ -173,4 +181,4 @@ window.addEventListener('resize', () => { fitCanvas(); draw(); });
 fitCanvas();
 reply(tv._tv_frame(...clock()));
 draw();
-requestAnimationFrame(frame);
+setTimeout(frame, lookEvery);
