@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace trivelo::music {
 namespace {
 
@@ -36,7 +38,8 @@ struct Meter {
 // ffmpeg's EBU R128 summary of a stretch of sound.
 Meter measure(const Frames& s, const std::string& name)
 {
-    const std::string raw = ::testing::TempDir() + "trivelo-loudness-" + name + ".raw";
+    // The process id too: other checkouts may run this test at the same moment.
+    const std::string raw = ::testing::TempDir() + "trivelo-loudness-" + std::to_string(getpid()) + "-" + name + ".raw";
     std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(s.data()), static_cast<std::streamsize>(s.size() * 2));
     const std::string command = "ffmpeg -hide_banner -nostats -f s16le -ar " + std::to_string(sound::sampleRate) +
                                 " -ac 2 -i '" + raw + "' -af ebur128=peak=true -f null - 2>&1";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace trivelo::music {
@@ -84,6 +85,23 @@ std::string Chord::name() const
 }
 
 std::string pitchName(int key) { return std::string(pitchClassNames[key % 12]) + std::to_string(key / 12 - 1); }
+
+std::string Chord::spell(int key) const
+{
+    const std::vector<int>& intervals = shapeOf(quality).intervals;
+    const auto tone = std::find(intervals.begin(), intervals.end(), (key % 12 - root + 12) % 12);
+    if (root < 0 || tone == intervals.end()) return pitchName(key);
+    // Root, third, fifth, seventh: every other letter from the root's.
+    static constexpr char letters[] = "CDEFGAB";
+    static constexpr int naturals[] = {0, 2, 4, 5, 7, 9, 11};
+    const int rootLetter = static_cast<int>(std::string_view(letters).find(pitchClassNames[root][0]));
+    const int letter = (rootLetter + 2 * static_cast<int>(tone - intervals.begin())) % 7;
+    const int accidental = ((key % 12 - naturals[letter] + 18) % 12) - 6; // -2 .. +2
+    const int natural = key - accidental;
+    std::string name(1, letters[letter]);
+    name += accidental > 0 ? std::string(static_cast<std::size_t>(accidental), '#') : std::string(static_cast<std::size_t>(-accidental), 'b');
+    return name + std::to_string(natural / 12 - 1);
+}
 
 Chord chordOver(const Score& score, const Beat& from, const Beat& to)
 {

@@ -17,6 +17,9 @@ struct Chord {
 
     bool contains(int pitchClass) const;
     std::string name() const; // "Dm", "C7", "F7/A", "Bbmaj7", "C#dim"
+    // A MIDI key named as a tone of this chord ("G#4" in E7, "Ab4" in Bb7); a key that is
+    // not one of its tones gets its plain name.
+    std::string spell(int key) const;
 };
 
 // The chord that the accompaniment parts (or, where none sounds, every pitched part) hold
@@ -35,6 +38,6 @@ struct Fit {
 };
 Fit fit(const Chord& last, const Chord& next);
 
-std::string pitchName(int key); // MIDI key -> "C#5"
+std::string pitchName(int key); // MIDI key -> "C#5", with the usual sharps and flats
 
 } // namespace trivelo::music

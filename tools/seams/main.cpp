@@ -97,8 +97,8 @@ int main(int argc, char** argv)
         int count = 0;
         for (int b = 1; b <= trivelo::fragmentCount; ++b)
             if (!seams.contains({a, b}) && row[b].fit.rank >= leastRight) wrong += " " + std::to_string(b), ++count;
-        std::printf("   %d: wrong successors that fit as well as the right ones (rank >= %d): %d:%s\n\n", a, leastRight, count,
-            wrong.c_str());
+        std::printf("   %d: wrong successors that fit as well as the right ones (rank >= %d): %d%s%s\n\n", a, leastRight, count,
+            count ? ":" : "", wrong.c_str());
     }
     return 0;
 }

@@ -32,7 +32,7 @@ int leadOf(const Score& s)
     return -1;
 }
 
-Line lineAcross(const Score& from, const Score& to, const Chord& next)
+Line lineAcross(const Score& from, const Score& to, const Chord& last, const Chord& next)
 {
     Line best;
     int bestRank = -1; // 2 resolves, 1 lands elsewhere, 0 hangs
@@ -41,7 +41,7 @@ Line lineAcross(const Score& from, const Score& to, const Chord& next)
         if (!melodic(from.parts[p])) continue;
         const Note* n = lastNote(from, static_cast<int>(p));
         if (!n || endOf(*n) < lastHalf) continue;
-        Line line {from.parts[p].name, n->key, -1, false};
+        Line line {from.parts[p].name, n->key, -1, false, last.spell(n->key), ""};
         for (const Note& m : to.notes) {
             const Part& q = to.parts[m.part];
             if (!melodic(q) || q.program != from.parts[p].program || !(m.beat == Beat {1, 1})) continue;
@@ -49,6 +49,7 @@ Line lineAcross(const Score& from, const Score& to, const Chord& next)
         }
         const int step = std::abs(line.to - line.from);
         line.resolves = line.to >= 0 && step >= 1 && step <= 2 && next.contains(line.to % 12);
+        if (line.to >= 0) line.toName = next.spell(line.to);
         const int rank = line.resolves ? 2 : line.to >= 0 ? 1 : 0;
         if (rank > bestRank) bestRank = rank, best = line;
     }
@@ -60,8 +61,8 @@ Line lineAcross(const Score& from, const Score& to, const Chord& next)
 std::string Line::text() const
 {
     if (part.empty()) return "-";
-    if (to < 0) return part + " " + pitchName(from) + " hangs";
-    return part + " " + pitchName(from) + ">" + pitchName(to) + (resolves ? " resolves" : " lands");
+    if (to < 0) return part + " " + fromName + " hangs";
+    return part + " " + fromName + ">" + toName + (resolves ? " resolves" : " lands");
 }
 
 SeamCues seamCues(const Score& from, const Score& to)
@@ -70,7 +71,7 @@ SeamCues seamCues(const Score& from, const Score& to)
     c.last = endChord(from);
     c.next = startChord(to);
     c.fit = fit(c.last, c.next);
-    c.line = lineAcross(from, to, c.next);
+    c.line = lineAcross(from, to, c.last, c.next);
     const int a = leadOf(from), b = leadOf(to);
     const Note* x = a >= 0 ? lastNote(from, a) : nullptr;
     const Note* y = b >= 0 ? firstNote(to, b) : nullptr;

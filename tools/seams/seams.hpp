@@ -21,6 +21,7 @@ struct Line {
     int from = -1;      // MIDI key of the note that reaches the seam
     int to = -1;        // MIDI key of the landing note, -1 when nothing lands (the line hangs)
     bool resolves = false; // lands a step (1 or 2 semitones) away on a tone of the new chord
+    std::string fromName, toName; // the two notes, spelled as tones of their chords
     std::string text() const; // "flute G4>A4 resolves", "flute G4 hangs", "-"
 };
 
