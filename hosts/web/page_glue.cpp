@@ -65,12 +65,17 @@ public:
         }
         overQuit_ = inside && kind != 3 && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop;
         if (host_.takeCloseRequest()) reply |= close;
+        pointerMoved_ = true;
         return reply | redraw;
     }
 
     // The JSON of the frame's changed layers; empty when the frame shows what the last did.
     const char* draw()
     {
+        // Nothing moved and no look of the page's own changed: the frame stands as it is.
+        if (!resend_ && !pointerMoved_ && !game_.stage.changed()) return "";
+        game_.stage.clearChanged();
+        pointerMoved_ = false;
         look_.layOut(metrics_, view_);
         const std::uint64_t key = look_.key(quitLook(), nullptr);
         if (!resend_ && drawn_ && key == drawnKey_) return "";
@@ -113,7 +118,7 @@ private:
     ListJson json_;
     std::uint64_t drawnKey_ = 0;
     bool drawn_ = false, resend_ = true;
-    bool held_ = false, quitHeld_ = false, overQuit_ = false;
+    bool held_ = false, quitHeld_ = false, overQuit_ = false, pointerMoved_ = false;
 };
 
 std::unique_ptr<Page> page;

@@ -39,6 +39,7 @@ const tv = await createTrivelo({ host });
 const figure = (n) => tv._tv_sound_figure(n);
 const trace = { sound: [], frames: 0, firstFrameAt: 0 };
 window.trivelo = trace; // what the page did, for the tests and the measuring script
+trace.module = tv;
 
 // The faces, loaded before the first frame: text is measured and drawn only in them.
 const loads = [];

@@ -51,7 +51,7 @@ async function serve() {
   return { server, url };
 }
 
-async function openPage({ args = [], init = null, route = null } = {}) {
+async function openPage({ args = [], init = null, route = null, contextOptions = {} } = {}) {
   const { server, url } = await serve();
   // As root, Chromium needs --no-sandbox, which Playwright passes itself.
   const browser = await chromium.launch({
@@ -59,7 +59,7 @@ async function openPage({ args = [], init = null, route = null } = {}) {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', ...args],
   });
-  const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1, ...contextOptions });
   const page = await context.newPage();
   const console_ = [];
   page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
@@ -138,6 +138,20 @@ const cases = {
       null, 'SOLVED! stayed after erasing a place');
     await page.waitForTimeout(100);
     assert.equal(await redPixels(page, box), 0, 'SOLVED! is still drawn after erasing a place');
+    await close();
+  },
+
+  // On a touch screen at twice the pixel density: the canvas has a device pixel for each
+  // pixel, and a tap places a motif (rood in slot 10, whose label has characters).
+  async touch() {
+    const { page, close } = await openPage({ contextOptions: { deviceScaleFactor: 2, hasTouch: true, isMobile: false } });
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]),
+      [size.width * 2, size.height * 2], 'the canvas is not at the device pixel ratio');
+    const [x, y] = await toPage(page, slotX(10), rowUpperY('rood'));
+    await page.touchscreen.tap(x, y);
+    await until(page, () => [...document.querySelectorAll('#texts span')]
+      .filter((s) => s.dataset.element === 'tekstframes.tekstframe10').map((s) => s.textContent).join('') !== '',
+    null, 'a tap placed no motif');
     await close();
   },
 
