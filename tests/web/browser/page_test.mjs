@@ -4,7 +4,7 @@
 // layout moves the tests too.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -40,6 +40,19 @@ function solvedBox() {
 
 // Every browser and server a case opens, closed at the end whatever happens.
 const opened = [];
+// Each browser process carries this in its environment: the case ends only once the
+// last of them has gone, so that no Chromium is left exiting while the next test (the
+// real-time sound recordings, say) runs.
+const mark = `TRIVELO_PAGE_TEST=${process.pid}`;
+async function browsersGone() {
+  for (let i = 0; i < 100; ++i) {
+    const left = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).some((pid) => {
+      try { return readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(mark); } catch { return false; }
+    });
+    if (!left) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
 
 async function serve() {
   const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), pageDir]);
@@ -55,6 +68,7 @@ async function openPage({ args = [], init = null, route = null, contextOptions =
   const { server, url } = await serve();
   // As root, Chromium needs --no-sandbox, which Playwright passes itself.
   const browser = await chromium.launch({
+    env: { ...process.env, TRIVELO_PAGE_TEST: String(process.pid) },
     executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium',
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', ...args],
@@ -391,5 +405,6 @@ try {
   await cases[caseName]();
 } finally {
   for (const close of opened) await close().catch(() => {});
+  await browsersGone();
   rmSync(work, { recursive: true, force: true });
 }
