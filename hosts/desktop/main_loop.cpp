@@ -68,10 +68,10 @@ private:
 
     void updateView()
     {
-        int ow = 0, oh = 0, ww = 0, wh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        int ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
         SDL_GetWindowSize(window_, &ww, &wh);
-        scene_.setView(Letterbox(game_.space, ow, oh, ww, wh));
+        scene_.setView(Letterbox(game_.space, outputWidth_, outputHeight_, ww, wh));
         redraw_ = true;
     }
 
@@ -86,7 +86,7 @@ private:
         presentedAt_ = SDL_GetTicks64();
         game_.stage.clearChanged();
         redraw_ = false;
-        probe::firstFramePresented();
+        probe::presented(outputWidth_, outputHeight_);
     }
 
     bool insideWindow(int x, int y) const
@@ -146,6 +146,7 @@ private:
     // second keeps its hop smooth at half the cost. Ticks are not held back by it.
     static constexpr int minPresentMillis = 40;
     Uint64 presentedAt_ = 0;
+    int outputWidth_ = 0, outputHeight_ = 0;
     int quitStatus_ = 0;
 };
 
