@@ -1,20 +1,16 @@
 // DesktopHost: the core's requests on the desktop. Sounds and volume go to the sound
-// device; a quit request is only noted here, so that the event being handled finishes
+// device (SoundHost); a quit request is only noted here, so that the event being handled finishes
 // before the program ends. Commands and addresses are not for a desktop game: ignored.
 #pragma once
 
-#include "app/host.hpp"
-#include "hosts/sound/sound_device.hpp"
+#include "hosts/sound/sound_host.hpp"
 
 namespace trivelo {
 
-class DesktopHost : public Host {
+class DesktopHost : public SoundHost {
 public:
-    explicit DesktopHost(SoundDevice& device) : device_(device) {}
+    explicit DesktopHost(SoundDevice& device) : SoundHost(device) {}
 
-    void startFragment(int fragment) override { device_.startFragment(fragment); }
-    void stopAllSounds() override { device_.stopAllSounds(); }
-    void setVolume(double volume, double balance) override;
     void exitProgram(int status) override;
     void hostCommand(std::string_view) override {}
     void openAddress(std::string_view, std::string_view) override {}
@@ -25,7 +21,6 @@ public:
     int exitStatus() const { return exitStatus_; }
 
 private:
-    SoundDevice& device_;
     double pointerX_ = 0;
     bool exitRequested_ = false;
     int exitStatus_ = 0;

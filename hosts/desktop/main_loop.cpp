@@ -17,7 +17,7 @@ class Loop {
 public:
     Loop(SDL_Window* window, SDL_Renderer* renderer, SoundDevice& device)
         : window_(window), renderer_(renderer), device_(device), host_(device), game_(host_),
-          scene_(game_, renderer), mouse_(game_, host_, device, scene_)
+          scene_(game_, renderer), mouse_(game_, host_, scene_)
     {
         updateView();
     }
@@ -53,6 +53,7 @@ private:
             const long long tick = game_.stage.ticks() + 1;
             device_.beginTick(tick);
             game_.tick();
+            device_.endTick();
             probe::tickRan(tick);
             if (host_.exitRequested()) return;
         }
@@ -124,9 +125,11 @@ private:
                 redraw_ = mouse_.buttonUp(e.button.x, e.button.y, insideWindow(e.button.x, e.button.y)) || redraw_;
             break;
         case SDL_AUDIODEVICEADDED:
+            if (!e.adevice.iscapture) device_.outputDeviceAdded();
+            break;
         case SDL_AUDIODEVICEREMOVED:
             // A lost device hands the frame clock to the steady one; see SoundDevice.
-            device_.handleDeviceEvent(&e);
+            if (!e.adevice.iscapture) device_.outputDeviceRemoved(e.adevice.which);
             break;
         default: break;
         }

@@ -10,14 +10,12 @@
 #include "hosts/desktop/desktop_host.hpp"
 #include "hosts/desktop/scene.hpp"
 #include "hosts/desktop/text_selection.hpp"
-#include "hosts/sound/sound_device.hpp"
 
 namespace trivelo {
 
 class MouseInput {
 public:
-    MouseInput(Game& game, DesktopHost& host, SoundDevice& device, Scene& scene)
-        : game_(game), host_(host), device_(device), scene_(scene) {}
+    MouseInput(Game& game, DesktopHost& host, Scene& scene) : game_(game), host_(host), scene_(scene) {}
 
     // Each returns true when the host's own looks changed and the window must be redrawn.
     bool moved(int windowX, int windowY);
@@ -36,7 +34,6 @@ private:
 
     Game& game_;
     DesktopHost& host_;
-    SoundDevice& device_;
     Scene& scene_;
     TextSelection selection_;
     bool held_ = false;

@@ -56,7 +56,6 @@ Scene::Scene(const Game& game, SDL_Renderer* renderer) : game_(game), renderer_(
     kinds_[c.eindeknop] = {Kind::QuitButton, 0};
     for (const clips::Clip& clip : game.stage.clips())
         if (clip.textStyle() && clip.hasRect() && !kinds_.contains(&clip)) kinds_[&clip] = {Kind::Text, 0};
-    solvedText_ = c.solved->child("solvedtekst");
     placeLayers();
 }
 
@@ -230,8 +229,6 @@ void Scene::drawElements(Painter& p, std::size_t from, std::size_t to, ButtonLoo
             break;
         case Kind::QuitButton: drawQuitButton(p, c, quitLook); break;
         case Kind::Text:
-            if (&c == solvedText_)
-                p.fillRoundedRect({c.rootX() - 2, c.rootY() - 1, c.width() + 2, c.height() + 2}, 6, {255, 232, 228, 255});
             if (const TextBlock* b = blockOf(c)) drawBlock(p, *b, selection);
             break;
         }
@@ -278,12 +275,12 @@ void Scene::drawBackdrop(Painter& p)
     const clips::Rect& s = game_.space;
     p.fillConvex(std::vector<RootPoint> {{s.x, s.y}, {s.x + s.w, s.y}, {s.x + s.w, s.y + s.h}, {s.x, s.y + s.h}},
         groundTop, groundBottom);
-    // The palette's panel spans the twelve rows, the slot-1 strip and the marks.
+    // The palette's panel spans the twelve rows and the marks right of them. Slot 1, the
+    // strip left of the grid, takes no press in the window: it stays bare panel, so that
+    // nothing there looks like a thing to press.
     const auto& rows = game_.palette.rows;
     double top = rows[1]->rootY(), bottom = rows[motifCount]->rootY() + rows[motifCount]->height();
     panelWithShadow(p, {s.x + 1.5, top - 5, s.w - 3, bottom - top + 10}, 7);
-    // Slot 1: the strip left of the grid, where a chain may begin.
-    p.fillRoundedRect({s.x + 3.5, top, columnLeft(2) - s.x - 5.5, bottom - top}, 2.5, {218, 211, 198, 255});
     // The labels' panel.
     const clips::Clip& first = *game_.controls.labels[firstSlot];
     const clips::Clip& last = *game_.controls.labels[lastSlot];
@@ -304,21 +301,26 @@ void Scene::drawRow(Painter& p, const clips::Clip& row, int motif)
     drawMark(p, motif, cx, cy, 5.2, ink);
 }
 
+// The highlighted row covers only the lower half of its motif's row, and only that half
+// plays: it alone is lit and carries the play marks, while the upper half keeps the
+// row's own look, since a press there still places the motif.
 void Scene::drawHighlight(Painter& p, const clips::Clip& half, int motif)
 {
     const Colour base = fromRgb(motifs[motif].rgb);
-    const clips::Rect row {half.rootX(), half.rootY() - half.height() + 1, half.width(), 2 * half.height() - 2};
-    p.fillRoundedRect({row.x - 1.5, row.y - 1.5, row.w + 3, row.h + 3}, 6, Colour {255, 250, 225, 180});
-    p.fillRoundedRect(row, 4.5, lighter(base, 0.42), lighter(base, 0.22));
+    const clips::Rect band {half.rootX() + 0.8, half.rootY() + 0.3, half.width() - 1.6, half.height() - 1.6};
+    p.fillRoundedRect({band.x - 0.8, band.y - 0.8, band.w + 1.6, band.h + 2.2}, 4.5, Colour {255, 250, 225, 200});
+    const Colour lit = lighter(base, 0.5);
+    p.fillRoundedRect(band, 3.5, lit, lighter(base, 0.32));
     const Colour edge = lightness(base) > 0.6 ? darker(base, 0.45) : darker(base, 0.2);
-    p.strokeRoundedRect(row, 4.5, 1.3, edge);
-    // Small play marks in the lower half, which is what a press on them does.
-    const Colour mark = markOn(lighter(base, 0.32));
-    const double cy = half.rootY() + half.height() / 2 - 0.5;
+    p.strokeRoundedRect(band, 3.5, 1.1, edge);
+    const Colour mark = markOn(lit);
+    const double cy = band.y + band.h / 2;
     for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+        if (slot > firstSlot)
+            p.line(columnLeft(slot), band.y + 1.5, columnLeft(slot), band.y + band.h - 1.5, 0.5, withAlpha(edge, 0.5));
         double cx = columnLeft(slot) + 12.5;
-        std::vector<RootPoint> tri {{cx - 2, cy - 2.6}, {cx + 2.8, cy}, {cx - 2, cy + 2.6}};
-        p.fillConvex(tri, withAlpha(mark, 0.75));
+        std::vector<RootPoint> tri {{cx - 1.8, cy - 2.3}, {cx + 2.6, cy}, {cx - 1.8, cy + 2.3}};
+        p.fillConvex(tri, withAlpha(mark, 0.85));
     }
 }
 

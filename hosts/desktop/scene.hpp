@@ -81,7 +81,6 @@ private:
     std::vector<double> lowerState_, shownState_;
     // Elements from this index of the creation order on are drawn every time.
     std::size_t upperStart_ = 0;
-    const clips::Clip* solvedText_ = nullptr;
     bool pointerOnTop_ = false;
 };
 

@@ -3,7 +3,6 @@
 #include "clips/stage.hpp"
 #include "playback/fragment_timing.hpp"
 
-#include <algorithm>
 #include <cstdarg>
 
 namespace trivelo {
@@ -43,26 +42,21 @@ void HeadlessHost::startFragment(int fragment)
     } else {
         print("@sound start fragm%d", fragment);
     }
-    // Voices that have rung out make room; the oldest gives way if all still ring.
-    Voice live[maxVoices];
-    int n = soundingVoices(live);
-    if (n == maxVoices) std::copy(live + 1, live + n--, live);
-    std::copy(live, live + n, voices_);
-    voices_[n] = {fragment, tick()};
-    voiceCount_ = n + 1;
+    voices_.add(fragment, tick(), [this](const sound::StartedVoices::Voice& v) { return rings(v); });
 }
 
 void HeadlessHost::stopAllSounds()
 {
     print("@sound stop-all");
     if (sound_) sound_->stopAllSounds(tick());
-    voiceCount_ = 0;
+    voices_.clear();
 }
 
 void HeadlessHost::setVolume(double volume, double balance)
 {
-    volume = std::clamp(volume, 0.0, 1.0);
-    balance = std::clamp(balance, -1.0, 1.0);
+    const sound::Volume applied = sound::appliedVolume(volume, balance);
+    volume = applied.volume;
+    balance = applied.balance;
     if (volume == volume_ && balance == balance_) return;
     volume_ = volume;
     balance_ = balance;
@@ -88,13 +82,16 @@ void HeadlessHost::openAddress(std::string_view address, std::string_view window
         window.data());
 }
 
+bool HeadlessHost::rings(const Voice& v) const
+{
+    return tick() - v.start < fragmentTiming[v.fragment].endFrame - startFrame;
+}
+
 int HeadlessHost::soundingVoices(Voice* out) const
 {
     int n = 0;
-    for (int i = 0; i < voiceCount_; ++i) {
-        const Voice& v = voices_[i];
-        if (tick() - v.startTick < fragmentTiming[v.fragment].endFrame - startFrame) out[n++] = v;
-    }
+    for (const Voice& v : voices_.voices())
+        if (rings(v)) out[n++] = v;
     return n;
 }
 

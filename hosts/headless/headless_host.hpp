@@ -5,6 +5,7 @@
 
 #include "app/host.hpp"
 #include "hosts/headless/headless_sound.hpp"
+#include "hosts/sound/voices.hpp"
 
 #include <cstdio>
 
@@ -38,17 +39,15 @@ public:
 
     // The voices that sound on the current tick: each started fragment rings until the
     // end of its recording (its end frame), or until stop all sounds.
-    static constexpr int maxVoices = 8;
-    struct Voice {
-        int fragment;
-        long long startTick;
-    };
+    static constexpr int maxVoices = sound::maxVoices;
+    using Voice = sound::StartedVoices::Voice; // start: the tick it came on
     int soundingVoices(Voice* out) const;
 
 private:
     void print(const char* format, ...) const;
     void printLine(const char* text, long long sample) const;
     long long tick() const;
+    bool rings(const Voice& v) const;
 
     std::FILE* log_;
     const clips::Stage* stage_ = nullptr;
@@ -57,8 +56,7 @@ private:
     double volume_ = 1, balance_ = 0;
     bool exitRequested_ = false;
     int exitStatus_ = 0;
-    Voice voices_[maxVoices] {};
-    int voiceCount_ = 0;
+    sound::StartedVoices voices_;
 };
 
 } // namespace trivelo

@@ -27,11 +27,10 @@ bool Mixer::stopAll(long long position)
 
 bool Mixer::setVolume(double volume, double balance, long long position)
 {
-    volume = std::isnan(volume) ? 0 : std::clamp(volume, 0.0, 1.0);
-    balance = std::isnan(balance) ? 0 : std::clamp(balance, -1.0, 1.0);
+    const Volume v = appliedVolume(volume, balance);
     Request r {Request::volume, 0, position};
-    r.left = static_cast<float>(volume * std::min(1.0, 1 - balance));
-    r.right = static_cast<float>(volume * std::min(1.0, 1 + balance));
+    r.left = static_cast<float>(v.volume * std::min(1.0, 1 - v.balance));
+    r.right = static_cast<float>(v.volume * std::min(1.0, 1 + v.balance));
     return send(r);
 }
 

@@ -14,6 +14,7 @@
 #include "app/motifs.hpp"
 #include "hosts/sound/sound_format.hpp"
 #include "hosts/sound/spsc_queue.hpp"
+#include "hosts/sound/voices.hpp"
 
 #include <array>
 #include <atomic>
@@ -28,7 +29,7 @@ using Recordings = std::array<std::span<const std::int16_t>, fragmentCount + 1>;
 class Mixer {
 public:
     // Voices that can ring at once; a start beyond that takes the place of the oldest.
-    static constexpr int maxVoices = 8;
+    static constexpr int maxVoices = sound::maxVoices;
     // The largest block mix() works on in one go; larger requests are split.
     static constexpr int blockFrames = 1024;
 
@@ -39,7 +40,7 @@ public:
     // Main thread. False when the request queue is full and the request is dropped.
     bool startFragment(int fragment, long long position);
     bool stopAll(long long position);
-    // Volume clamped to 0..1; balance -1 (left only) .. 0 (centre, both at full) .. 1.
+    // Volume and balance as appliedVolume() takes them; at the centre both sides are at full.
     bool setVolume(double volume, double balance, long long position);
 
     // The end of the block the audio thread is mixing or has last mixed: the first frame a

@@ -73,11 +73,8 @@ bool SdlSoundDevice::openDevice(long long resumeAt)
     // The mixer is idle while no device is open: it can be set up from here.
     mixer_.reset(resumeAt);
     mixer_.setVolume(volume_, balance_, resumeAt);
-    for (int i = 0; i < startedCount_; ++i) {
-        const Started& s = started_[i];
-        const long long end = s.position + static_cast<long long>(recordings_[s.fragment].size() / sound::channels);
-        if (end > resumeAt) mixer_.startFragment(s.fragment, s.position);
-    }
+    for (const sound::StartedVoices::Voice& v : started_.voices())
+        if (ringsAt(v, resumeAt)) mixer_.startFragment(v.fragment, v.start);
     lastCallbackMicros_.store(0);
     openedAt_ = steadyMicros();
     SDL_PauseAudioDevice(device_, 0);
@@ -159,25 +156,23 @@ long long SdlSoundDevice::microsUntilDue(long long tick)
 void SdlSoundDevice::beginTick(long long tick)
 {
     tick_ = tick;
-    inInput_ = false;
+    inTick_ = true;
 }
 
 void SdlSoundDevice::startFragment(int fragment)
 {
     if (fragment < 1 || fragment > fragmentCount) return;
-    if (startedCount_ == sound::Mixer::maxVoices) {
-        std::copy(started_ + 1, started_ + startedCount_, started_);
-        --startedCount_;
-    }
-    started_[startedCount_++] = {fragment, position()};
+    const long long at = position();
+    started_.add(fragment, at, [&](const sound::StartedVoices::Voice& v) { return ringsAt(v, at); });
     if (device_ != 0) mixer_.startFragment(fragment, position());
 }
 
 void SdlSoundDevice::stopAllSounds()
 {
-    // Every chain has just been stopped by the press: the grid may move to the press.
-    if (inInput_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
-    startedCount_ = 0;
+    // Between ticks only a press stops the sound, and it has just stopped every chain: the
+    // grid may move to the press.
+    if (!inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
+    started_.clear();
     if (device_ != 0) mixer_.stopAll(position());
 }
 
@@ -190,13 +185,20 @@ void SdlSoundDevice::setVolume(double volume, double balance)
     if (device_ != 0) mixer_.setVolume(volume, balance, position());
 }
 
-void SdlSoundDevice::handleDeviceEvent(const void* sdlEvent)
+void SdlSoundDevice::outputDeviceRemoved(std::uint32_t id)
 {
-    const auto& e = *static_cast<const SDL_Event*>(sdlEvent);
-    if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && device_ != 0 && e.adevice.which == device_)
-        loseDevice();
-    // A device added while on the steady clock: try it at once rather than at the next retry.
-    if (e.type == SDL_AUDIODEVICEADDED && !e.adevice.iscapture && device_ == 0) nextRetry_ = 0;
+    if (device_ != 0 && id == device_) loseDevice();
+}
+
+void SdlSoundDevice::outputDeviceAdded()
+{
+    // While on the steady clock: try it at once rather than at the next retry.
+    if (device_ == 0) nextRetry_ = 0;
+}
+
+bool SdlSoundDevice::ringsAt(const sound::StartedVoices::Voice& v, long long position) const
+{
+    return v.start + static_cast<long long>(recordings_[v.fragment].size() / sound::channels) > position;
 }
 
 SdlSoundDevice::Figures SdlSoundDevice::figures() const

@@ -37,11 +37,12 @@ public:
     long long ticksDue() override;
     long long microsUntilDue(long long tick) override;
     void beginTick(long long tick) override;
-    void beforeInput() override { inInput_ = true; }
+    void endTick() override { inTick_ = false; }
     void startFragment(int fragment) override;
     void stopAllSounds() override;
     void setVolume(double volume, double balance) override;
-    void handleDeviceEvent(const void* sdlEvent) override;
+    void outputDeviceAdded() override;
+    void outputDeviceRemoved(std::uint32_t id) override;
 
     // Figures for the measuring program.
     struct Figures {
@@ -64,22 +65,19 @@ private:
     void closeDevice();
     static void callback(void* self, std::uint8_t* stream, int bytes);
     long long position() const { return clock_.positionOf(tick_); }
+    bool ringsAt(const sound::StartedVoices::Voice& v, long long position) const;
 
     sound::Mixer mixer_;
     sound::Recordings recordings_;
     sound::TickClock clock_ {tickLead, pressLead};
     std::uint32_t device_ = 0;
     long long tick_ = 0;
-    bool inInput_ = false;
+    bool inTick_ = false;
     long long nextRetry_ = 0, openedAt_ = 0;
     double volume_ = 1, balance_ = 0;
-    // The voices started since the last stop, to pick up where they are on a new device.
-    struct Started {
-        int fragment;
-        long long position;
-    };
-    Started started_[sound::Mixer::maxVoices] {};
-    int startedCount_ = 0;
+    // The voices started since the last stop (at stream positions), to pick up where they
+    // are on a new device.
+    sound::StartedVoices started_;
 
     std::atomic<long long> lastCallbackMicros_ {0};
     std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, slowCallbacks_ {0};

@@ -20,7 +20,7 @@ public:
         return std::max(0LL, at - elapsedMicros());
     }
     void beginTick(long long) override {}
-    void beforeInput() override {}
+    void endTick() override {}
     void startFragment(int) override {}
     void stopAllSounds() override {}
     void setVolume(double, double) override {}

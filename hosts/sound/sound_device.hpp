@@ -5,6 +5,7 @@
 // clock stands in and the game runs silent.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace trivelo {
@@ -19,19 +20,21 @@ public:
     // exactly that long, so that a tick runs as soon as it is due and its sounds reach the
     // mixer in time. A wake that finds the tick not yet due simply asks again.
     virtual long long microsUntilDue(long long tick) = 0;
-    // The host is about to run tick number `tick` (the first tick is 1).
+    // The host runs tick number `tick` (the first tick is 1) between these two calls; the
+    // requests that come outside them come from the mouse handlers, between ticks.
     virtual void beginTick(long long tick) = 0;
-    // A mouse event is about to be handled, between ticks.
-    virtual void beforeInput() = 0;
+    virtual void endTick() = 0;
 
+    // Requests as SoundHost hands them on: the volume already within its range.
     virtual void startFragment(int fragment) = 0;
     virtual void stopAllSounds() = 0;
     virtual void setVolume(double volume, double balance) = 0;
 
-    // The host hands on each SDL_AUDIODEVICEADDED / SDL_AUDIODEVICEREMOVED event (an
-    // SDL_Event*; void here so this header stays free of SDL): a device that has gone
-    // must hand the clock to the steady one at once, or the ticks would stop.
-    virtual void handleDeviceEvent(const void* sdlEvent) { (void)sdlEvent; }
+    // An output device has appeared: a device waiting for one tries it at once.
+    virtual void outputDeviceAdded() {}
+    // Output device `id` (as SDL numbers opened devices) has gone: if it was ours, the
+    // clock goes to the steady one at once, or the ticks would stop.
+    virtual void outputDeviceRemoved(std::uint32_t id) { (void)id; }
 };
 
 // No sound at all, on a steady clock at the frame rate.

@@ -58,13 +58,54 @@ case_solve() {
     [ -n "$box" ] || fail "trivelo-trace found no SOLVED! box"
     start_game
     area_lacks red "$box" || fail "SOLVED! shows before anything is placed"
+    shot before
     for i in "${!TARGET[@]}"; do
         place "${TARGET[$i]}" $((i + 2))
     done
     wait_for 5 area_has red "$box" || fail "the target arrangement did not show SOLVED!"
+    # No background and no border: around the box only the ink's own pixels change.
+    local around ink changed
+    around=$(grown "$box" 4)
+    shot solved
+    crop_area before "$around" around_before
+    crop_area solved "$around" around_solved
+    ink=$(convert "$WORK/around_solved.png" -fx 'r > 0.85 && g < 0.25 && b < 0.25 ? 1 : 0' -format '%@' info:)
+    changed=$(convert "$WORK/around_before.png" "$WORK/around_solved.png" -compose difference -composite \
+        -threshold 1% -format '%@' info:)
+    within "$changed" "$ink" 2 || fail "SOLVED! changed $changed around its ink $ink: a box behind it"
     # Erasing one place undoes it.
     click_at "$(slot_x 12)" "$(row_upper_y wit)"
     wait_for 5 area_lacks red "$box" || fail "SOLVED! stayed after erasing a place"
+}
+
+# The palette shows what a press does. The highlighted row lies on the lower half of its
+# motif's row and plays: only that half changes when it appears, while the upper half,
+# which still places, keeps the row's look. The strip left of the grid takes no press
+# and is bare panel, one colour.
+case_palette() {
+    start_display
+    start_game
+    local x y w h top bottom
+    read -r _ top _ _ <<<"$(bounds motieven.wit)"
+    read -r _ bottom _ _ <<<"$(bounds motieven.bruin)"
+    local strip="2.5 $top 7 $(awk -v t="$top" -v b="$bottom" 'BEGIN { print b - t }')"
+    read -r x y w h <<<"$(bounds motieven.lichtblauw)"
+    local upper lower
+    upper="$x $y $w $(awk -v h="$h" 'BEGIN { print h / 2 - 0.5 }')"
+    lower="$x $(awk -v y="$y" -v h="$h" 'BEGIN { print y + h / 2 }') $w $(awk -v h="$h" 'BEGIN { print h / 2 }')"
+    [ "$(colours_in "$strip")" -eq 1 ] || fail "the strip left of the grid is not bare panel"
+    shot before
+    place lichtblauw 9
+    shown() {
+        shot after
+        crop_area before "$lower" lower_before
+        crop_area after "$lower" lower_after
+        [ "$(pixels_differing lower_before lower_after)" -gt 200 ]
+    }
+    wait_for 5 shown || fail "the highlighted row did not show on the lower half"
+    crop_area before "$upper" upper_before
+    crop_area after "$upper" upper_after
+    [ "$(pixels_differing upper_before upper_after)" -eq 0 ] || fail "the highlight reaches the upper half, which places"
 }
 
 # Dragging the knob changes the level shown beside it.

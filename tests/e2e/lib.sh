@@ -119,13 +119,37 @@ crop_of() {
     echo "$((x1 - x0 - 2))x$((y1 - y0 - 2))+$((x0 + 1))+$((y0 + 1))"
 }
 
+# A root area ("x y w h") grown by D units on each side.
+grown() {
+    read -r x y w h <<<"$1"
+    awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v d="$2" 'BEGIN { print x - d, y - d, w + 2 * d, h + 2 * d }'
+}
+
+# Whether the box WxH+X+Y lies within the box INNER grown by D pixels on each side.
+within() {
+    local w h x y iw ih ix iy
+    IFS='x+' read -r w h x y <<<"$1"
+    IFS='x+' read -r iw ih ix iy <<<"$2"
+    [ "$x" -ge $((ix - $3)) ] && [ "$y" -ge $((iy - $3)) ] &&
+        [ $((x + w)) -le $((ix + iw + $3)) ] && [ $((y + h)) -le $((iy + ih + $3)) ]
+}
+
 shot() {
     import -window "$WID" "$WORK/$1.png" 2>/dev/null
 }
 
-# Crops a screenshot to an element's area.
+# Crops a screenshot to an element's area, or to a root area ("x y w h").
 crop() {
-    convert "$WORK/$1.png" -crop "$(crop_of "$(bounds "$2")")" +repage "$WORK/$3.png"
+    crop_area "$1" "$(bounds "$2")" "$3"
+}
+crop_area() {
+    convert "$WORK/$1.png" -crop "$(crop_of "$2")" +repage "$WORK/$3.png"
+}
+
+# How many colours a root area of the window shows now.
+colours_in() {
+    shot probe
+    convert "$WORK/probe.png" -crop "$(crop_of "$1")" +repage -format '%k' info:
 }
 
 # The share of pixels in a root area ("x y w h") that are of a kind: dark (text), red.

@@ -52,6 +52,7 @@ void rejected_scores()
         {head + "part pad 3 48 reverb=40\n", "t.score:4: unknown part setting 'reverb'"},
         {head + "tempo 120\n", "t.score:4: unknown line 'tempo'"},
         {head + "gain loud\n", "t.score:4: bad gain 'loud'"},
+        {head + "gain nan\n", "t.score:4: bad gain 'nan'"},
         {head, "t.score:3: no notes"},
         {"fragment 2\n# only a comment\n", "t.score:2: missing 'beats' line"},
     };

@@ -122,7 +122,7 @@ std::uint64_t stateHash(const Game& game, const RecordingHost& host)
     int n = host.soundingVoices(voices);
     for (int i = 0; i < n; ++i) {
         h.integer(voices[i].fragment);
-        h.integer(voices[i].startTick);
+        h.integer(voices[i].start);
     }
     h.integer(host.requests());
     return h.value();

@@ -179,7 +179,8 @@ Score parse_score(const std::string& text, const std::string& file_name)
             const std::size_t skip = g.size() > 1 && g[0] == '+' ? 1 : 0;
             double v = 0;
             const auto [ptr, ec] = std::from_chars(g.data() + skip, g.data() + g.size(), v);
-            if (ec != std::errc{} || ptr != g.data() + g.size() || v < -40 || v > 40)
+            // Written so that NaN, which compares false with everything, is refused too.
+            if (ec != std::errc{} || ptr != g.data() + g.size() || !(v >= -40 && v <= 40))
                 throw fail("bad gain '" + g + "' (expected dB between -40 and 40)");
             s.gain_db = v;
             gain_seen = true;

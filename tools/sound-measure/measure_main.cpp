@@ -9,6 +9,7 @@
 #include "app/game.hpp"
 #include "hosts/sound/fragment_sounds.hpp"
 #include "hosts/sound/sdl_device.hpp"
+#include "hosts/sound/sound_host.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <algorithm>
@@ -24,20 +25,14 @@
 namespace trivelo {
 namespace {
 
-class MeasureHost : public Host {
+class MeasureHost : public SoundHost {
 public:
-    explicit MeasureHost(SoundDevice& d) : device_(d) {}
-    void startFragment(int fragment) override { device_.startFragment(fragment); }
-    void stopAllSounds() override { device_.stopAllSounds(); }
-    void setVolume(double volume, double balance) override { device_.setVolume(volume, balance); }
+    explicit MeasureHost(SoundDevice& d) : SoundHost(d) {}
     void exitProgram(int) override {}
     void hostCommand(std::string_view) override {}
     void openAddress(std::string_view, std::string_view) override {}
     double pointerX() const override { return x; }
     double x = 0;
-
-private:
-    SoundDevice& device_;
 };
 
 class Bench {
@@ -50,6 +45,7 @@ public:
         while (game_.stage.ticks() < due) {
             device_.beginTick(game_.stage.ticks() + 1);
             game_.tick();
+            device_.endTick();
         }
     }
 
@@ -58,7 +54,6 @@ public:
     {
         host_.x = x;
         game_.stage.pointerMoved(x);
-        device_.beforeInput();
         game_.stage.press(*game_.stage.find(std::string("motieven.") + row));
     }
 

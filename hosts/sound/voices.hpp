@@ -1,0 +1,53 @@
+// The rules every host applies to the core's sound requests, whatever carries them out
+// (the mixer on a device, the headless host's account of what would sound): how many
+// voices ring at once, and which volume a request comes to. Plain C++, no platform header.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace trivelo::sound {
+
+// Voices that ring at once; a start beyond that takes the place of the oldest.
+inline constexpr int maxVoices = 8;
+
+// The voices started since the last stop of all sounds, within the limit. `start` counts
+// in whatever unit its owner dates them by (a tick, a stream position).
+class StartedVoices {
+public:
+    struct Voice {
+        int fragment = 0;
+        long long start = 0;
+    };
+
+    // Voices for which `rings(voice)` is false have rung out and make room first.
+    template <typename Rings>
+    void add(int fragment, long long start, Rings rings)
+    {
+        int kept = 0;
+        for (int i = 0; i < count_; ++i)
+            if (rings(voices_[i])) voices_[kept++] = voices_[i];
+        count_ = kept;
+        if (count_ == maxVoices) std::copy(voices_ + 1, voices_ + count_--, voices_);
+        voices_[count_++] = {fragment, start};
+    }
+    void clear() { count_ = 0; }
+    std::span<const Voice> voices() const { return {voices_, static_cast<std::size_t>(count_)}; }
+
+private:
+    Voice voices_[maxVoices] {};
+    int count_ = 0;
+};
+
+// The volume a request comes to: the factor within 0..1, the balance within -1..1
+// (-1 left only, 0 centre, 1 right only); a value that is not a number counts as 0.
+struct Volume {
+    double volume = 1, balance = 0;
+};
+inline Volume appliedVolume(double volume, double balance)
+{
+    return {std::isnan(volume) ? 0 : std::clamp(volume, 0.0, 1.0), std::isnan(balance) ? 0 : std::clamp(balance, -1.0, 1.0)};
+}
+
+} // namespace trivelo::sound

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Remakes docs/screenshot.png (the README's picture and the software centres' one): the
+# game under Xvfb at 1080x808 with the first twelve places of the solution set, so that
+# labels, the pointer and a highlighted row show. Needs a built tree (build/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+TRIVELO=$PWD/build/trivelo
+TRACE=$PWD/build/trivelo-trace
+. tests/e2e/lib.sh
+start_display
+start_game
+xdotool windowmove --sync "$WID" 0 0 windowsize --sync "$WID" 1080 808
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+WIN_W=$WIDTH
+WIN_H=$HEIGHT
+for motif in lichtgroen donkergroen groen donkergroen groen donkerblauw lichtblauw donkerblauw lichtblauw rood lila rood; do
+    place "$motif" $((${slot:-1} + 1))
+    slot=$((${slot:-1} + 1))
+done
+mouse_to 270 -20
+sleep 1
+shot screenshot
+cp "$WORK/screenshot.png" docs/screenshot.png
+echo "docs/screenshot.png: $(identify -format '%wx%h' docs/screenshot.png)"
