@@ -7,10 +7,6 @@ TRIVELO=$2
 TRACE=$3
 . "$(dirname "$0")/lib.sh"
 
-# The target arrangement, slot 2 to 21.
-TARGET=(lichtgroen donkergroen groen donkergroen groen donkerblauw lichtblauw donkerblauw lichtblauw rood
-    lila rood lila donkergroen groen donkergeel zandgeel bruin bruin lichtroze)
-
 case_title() {
     start_display
     start_game

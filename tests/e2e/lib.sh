@@ -196,3 +196,7 @@ row_upper_y() {
 place() {
     click_at "$(slot_x "$2")" "$(row_upper_y "$1")"
 }
+
+# The target arrangement, slot 2 to 21 (also played whole by tools/measure-desktop.sh).
+TARGET=(lichtgroen donkergroen groen donkergroen groen donkerblauw lichtblauw donkerblauw lichtblauw rood
+    lila rood lila donkergroen groen donkergeel zandgeel bruin bruin lichtroze)

@@ -7,6 +7,7 @@
 //       prints the milliseconds from the moment NANOS (a click) to the first audible
 //       frame after it: the first frame louder than a small threshold, less the frames
 //       that the sound itself (a fragment's render at GAIN) takes to get that loud.
+//       Fails when the sink did not fall silent before the click, or nothing followed.
 //
 // A frame's moment is its arrival less the frames that arrived with it after it: the
 // monitor hands on what the sink has just played.
@@ -89,8 +90,10 @@ int onset(const char* recPath, const char* mapPath, long long clickNanos, const 
     if (!found) return 1;
     const double clickFrame = static_cast<double>(frames) - static_cast<double>(at - clickNanos) * rate / 1e9;
     // From a little before the click's frame: the mapping has a few milliseconds of jitter.
-    const long heard = firstLoud(rec, static_cast<long>(clickFrame) - 240, 1);
-    if (heard < 0) return 1;
+    // What sounds there already was not the click's: the 50 ms before must be silent.
+    const long from = static_cast<long>(clickFrame) - 240;
+    const long heard = firstLoud(rec, from - 2400, 1);
+    if (heard < from) return 1;
     const long lead = fragment ? firstLoud(leftOf(fragment), 0, gain) : 0;
     std::printf("%.2f\n", (static_cast<double>(heard - lead) - clickFrame) * 1000 / rate);
     return 0;
