@@ -1,92 +1,71 @@
 #!/usr/bin/env bash
-# Prints the sound's figures: the mixer's CPU share, press-to-first-sample latency, chain
-# seams under a CPU hog on every core with the loop stalled 200 ms now and then, the
-# game's start-up time and memory with the sounds embedded, and underruns over a long
-# chained playback under the hog.
+# Prints the sound's figures: the mixer's CPU share; press to first sample mixed, on the
+# dummy driver and on PulseAudio; a real click on the game's window (xdotool, Xvfb) to the
+# first audible frame in a PulseAudio null sink's recording, beside the same for a
+# minimal SDL2 program with the same sound device (tools/measure/minimal_sdl.c), idle and
+# under a CPU hog on every core; chain seams and late onsets under the hog with the loop
+# stalled 200 ms now and then; underruns over a long chained playback under the hog.
 #
 #   tools/measure-sound.sh [BUILD_DIR]     (default build/; LONG_SECONDS=600 for the soak)
 #
-# Plays into a private PulseAudio null sink, recorded from its monitor so that it runs
-# in real time. Needs pulseaudio, parec, Xvfb.
+# Needs pulseaudio, parec, Xvfb, xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 LONG_SECONDS=${LONG_SECONDS:-600}
 SONG_SECONDS=${SONG_SECONDS:-170}
-cmake --build "$BUILD" --target trivelo trivelo-measure trivelo-sound-measure trivelo-bench-mixer >/dev/null
-
-WORK=$(mktemp -d)
-PIDS=()
-HOGS=()
-cleanup() {
-    for p in "${HOGS[@]}" "${PIDS[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-hog_on() {
-    for _ in $(seq "$(nproc)"); do
-        sh -c 'while :; do :; done' &
-        HOGS+=($!)
-        disown
-    done
-}
-hog_off() {
-    for p in "${HOGS[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    HOGS=()
-}
+cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-sound-measure trivelo-bench-mixer \
+    trivelo-minimal-sdl trivelo-sink-clock >/dev/null
+TRACE=$BUILD/trivelo-trace
+FRAGMENT=$BUILD/fragments/fragm1.pcm
+. tests/e2e/lib.sh
+. tools/measure/lib.sh
+ROOT=$(root_space)
+BLOCK=$(sed -n 's/.*int bufferFrames = \([0-9]*\);.*/\1/p' hosts/sound/sdl_device.hpp)
 
 echo "== mixer CPU (two voices, 512-frame blocks)"
 "$BUILD/bench/sound/trivelo-bench-mixer" --benchmark_min_time=1 2>/dev/null | grep mixOne |
     awk '{ printf "%s us per second of audio = %.3f %% of one core (goal < 0.5 %%)\n", $2, $2 / 10000 }'
 
-mkdir -p "$WORK/home" "$WORK/run"
-chmod 700 "$WORK/run"
-export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run PULSE_SERVER=unix:$WORK/pulse.sock SDL_AUDIODRIVER=pulse
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-    -L "module-null-sink sink_name=trivelo_test rate=48000 format=s16le channels=2" \
-    -L "module-native-protocol-unix socket=$WORK/pulse.sock auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
-PIDS+=($!)
-disown
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-parec -d trivelo_test.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=10 >/dev/null &
-PIDS+=($!)
-disown
-sleep 0.5
-# A fresh null sink runs in 2-second blocks until suspended and resumed once.
-pactl suspend-sink trivelo_test 1
-pactl suspend-sink trivelo_test 0
+echo "== press to first sample mixed, dummy driver (its clock runs 5 % fast; 100 presses)"
+SDL_AUDIODRIVER=dummy "$BUILD/trivelo-sound-measure" latency 100
 
-echo "== press to first sample (100 presses at random moments)"
+start_pulse_recording
+export SDL_AUDIODRIVER=pulse
+echo "== press to first sample mixed, PulseAudio (100 presses at random moments)"
 "$BUILD/trivelo-sound-measure" latency 100
-echo "   goal: one buffer + 2 ms = 12.67 ms"
+
+start_display
+erase_slot2() { place wit 2; }
+aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
+aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
+# clicks LABEL: the game's and the minimal program's click to sink, 20 each.
+clicks() {
+    launch game "$BUILD/trivelo-measure"
+    attach trivelo
+    sleep 1
+    read -r gmean gmax gmissed <<<"$(click_to_sink 20 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
+    end_process "$LAUNCHED"
+    launch minimal "$BUILD/trivelo-minimal-sdl" --audio "$BLOCK"
+    attach trivelo-minimal
+    sleep 1
+    read -r mmean mmax mmissed <<<"$(click_to_sink 20 true aim_centre)"
+    end_process "$LAUNCHED"
+    figure "click to first audible frame, $1, mean ms" "$gmean" "$mmean" \
+        "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; minimal on $BLOCK-frame blocks"
+    figure "click to first audible frame, $1, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 20"
+}
+echo "== a real click to the first audible frame at the sink"
+table_head
+clicks idle
+hog_on
+clicks "under a CPU hog on $(nproc) cores"
+hog_off
 
 echo "== a whole solved song (${SONG_SECONDS} s) under a CPU hog on $(nproc) cores, loop stalled 200 ms every 1..3 s"
 hog_on
 "$BUILD/trivelo-sound-measure" song "$SONG_SECONDS" 1
 hog_off
-
-echo "== start-up and memory of the game (Xvfb, sounds embedded)"
-exec 5>"$WORK/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-disown
-exec 5>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
-for run in 1 2 3; do
-    start=$(date +%s%N)
-    "$BUILD/trivelo-measure" 2>"$WORK/probe.err" &
-    game=$!
-    PIDS+=($game)
-    for _ in $(seq 100); do grep -q first-present "$WORK/probe.err" && break; sleep 0.05; done
-    sleep 2
-    present=$(sed -n 's/^probe first-present //p' "$WORK/probe.err")
-    rss=$(awk '/VmHWM/ { print $2 }' "/proc/$game/status")
-    kill -KILL "$game"
-    wait "$game" 2>/dev/null || true
-    echo "run $run: first frame after $(((present - start) / 1000000)) ms, peak RSS $((rss / 1024)) MB (goals < 150 ms, < 100 MB)"
-done
 
 if [ "$LONG_SECONDS" -gt 0 ]; then
     echo "== underruns over ${LONG_SECONDS} s of chained playback under the CPU hog"

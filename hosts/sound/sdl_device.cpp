@@ -27,11 +27,10 @@ long long SdlSoundDevice::now()
     return steadyMicros();
 }
 
-namespace {
-
-constexpr long long blockMicros = 1000000LL * SdlSoundDevice::bufferFrames / sound::sampleRate;
-
-} // namespace
+long long SdlSoundDevice::blockMicros() const
+{
+    return 1000000LL * blockFrames_ / sound::sampleRate;
+}
 
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& recordings)
 {
@@ -62,7 +61,7 @@ bool SdlSoundDevice::openDevice(long long resumeAt)
     want.freq = sound::sampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = sound::channels;
-    want.samples = bufferFrames;
+    want.samples = static_cast<Uint16>(blockFrames_);
     want.callback = &SdlSoundDevice::callback;
     want.userdata = this;
     SDL_AudioSpec have {};
@@ -96,21 +95,26 @@ void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
     const long long previous = self->lastCallbackMicros_.load(std::memory_order_relaxed);
     // A block asked for more than two blocks' time after the last one: the device has
     // likely run dry in between.
-    if (previous != 0 && start - previous > 2 * blockMicros) self->lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    if (previous != 0 && start - previous > 2 * self->blockMicros()) self->lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
     self->lastCallbackMicros_.store(start, std::memory_order_release);
     self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)), start);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
-    if (steadyMicros() - start > blockMicros) self->slowCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    if (steadyMicros() - start > self->blockMicros()) self->slowCallbacks_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void SdlSoundDevice::loseDevice()
+void SdlSoundDevice::closeToSteady()
 {
-    if (device_ == 0) return;
     closeDevice();
     // The stream stopped advancing at its last block, not now: the steady clock carries on
     // from that moment, so the time spent noticing the loss is caught up, not lost.
     const long long lastLive = std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_);
     clock_.toSteady(mixer_.committed(), lastLive);
+}
+
+void SdlSoundDevice::loseDevice()
+{
+    if (device_ == 0) return;
+    closeToSteady();
     ++losses_;
     nextRetry_ = steadyMicros() + retryMicros;
 }
@@ -123,6 +127,12 @@ long long SdlSoundDevice::ticksDue()
     // So is one that has stopped asking for sound: the ticks must not stop with it.
     if (device_ != 0 && now - std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_) > stalledMicros)
         loseDevice();
+    // Small blocks that the device cannot keep fed: the larger ones from here on, at once.
+    if (device_ != 0 && blockFrames_ == bufferFrames && lateCallbacks_.load() >= lateCallbacksBeforeFallback) {
+        closeToSteady();
+        blockFrames_ = fallbackBufferFrames;
+        nextRetry_ = now;
+    }
     if (device_ == 0 && now >= nextRetry_) {
         sound::TickClock trial = clock_;
         const long long resumeAt = trial.toStream(now);
@@ -144,13 +154,13 @@ long long SdlSoundDevice::microsUntilDue(long long tick)
     if (shortBy <= 0) return 0;
     // The stream moves on a block per callback: the tick comes due with the callback
     // that takes on its last missing frame.
-    const long long blocks = (shortBy + bufferFrames - 1) / bufferFrames;
+    const long long blocks = (shortBy + blockFrames_ - 1) / blockFrames_;
     const long long last = std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_);
-    const long long at = last + blocks * blockMicros;
+    const long long at = last + blocks * blockMicros();
     // A callback overdue (devices often take several blocks at once, then pause; or one
     // stalls): look again within half a block, well inside the lead; ticksDue() decides
     // whether the device is lost.
-    return at > now ? at - now : blockMicros / 2;
+    return at > now ? at - now : blockMicros() / 2;
 }
 
 void SdlSoundDevice::beginTick(long long tick)
@@ -162,6 +172,11 @@ void SdlSoundDevice::beginTick(long long tick)
 void SdlSoundDevice::startFragment(int fragment)
 {
     if (fragment < 1 || fragment > fragmentCount) return;
+    // The grid moved with the press's stop, but the block end may have moved on since
+    // (the press's other steps, the thread preempted): laid again here, the press's
+    // fragment goes out in the same call that reads where the stream stands.
+    if (restarted_ && !inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
+    restarted_ = false;
     const long long at = position();
     started_.add(fragment, at, [&](const sound::StartedVoices::Voice& v) { return ringsAt(v, at); });
     if (device_ != 0) mixer_.startFragment(fragment, position());
@@ -172,6 +187,7 @@ void SdlSoundDevice::stopAllSounds()
     // Between ticks only a press stops the sound, and it has just stopped every chain: the
     // grid may move to the press.
     if (!inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
+    restarted_ = !inTick_;
     started_.clear();
     if (device_ != 0) mixer_.stopAll(position());
 }
@@ -204,7 +220,7 @@ bool SdlSoundDevice::ringsAt(const sound::StartedVoices::Voice& v, long long pos
 SdlSoundDevice::Figures SdlSoundDevice::figures() const
 {
     return {device_ != 0, mixer_.lateRequests(), mixer_.droppedRequests(), mixer_.clippedSamples(), callbacks_.load(),
-        lateCallbacks_.load(), slowCallbacks_.load(), losses_, reopens_};
+        lateCallbacks_.load(), slowCallbacks_.load(), losses_, reopens_, blockFrames_};
 }
 
 std::unique_ptr<SoundDevice> openSoundDevice()

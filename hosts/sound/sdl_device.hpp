@@ -2,8 +2,9 @@
 // frame clock. Declared apart from openSoundDevice() so that the measuring program can
 // read its figures; the game only needs the SoundDevice interface.
 //
-// Output: 48 kHz, stereo, s16, in blocks of 512 frames (10.7 ms), SDL converting if the
-// hardware wants otherwise.
+// Output: 48 kHz, stereo, s16, in blocks of 256 frames (5.3 ms), or of 512 (10.7 ms) on
+// a device that cannot keep up with the smaller ones; SDL converts if the hardware wants
+// otherwise.
 #pragma once
 
 #include "hosts/sound/mixer.hpp"
@@ -18,13 +19,19 @@ namespace trivelo {
 
 class SdlSoundDevice : public SoundDevice {
 public:
-    static constexpr int bufferFrames = 512;
-    // A tick's sounds are sent this far ahead of their frame: two blocks (the one being
-    // mixed and the next) plus a 60 Hz frame of main-loop wait.
-    static constexpr long long tickLead = 2 * bufferFrames + 800;
-    // A press that starts the music afresh sounds this far after the stream's block end:
-    // at most one block plus 2 ms after the press.
-    static constexpr long long pressLead = sound::sampleRate / 500;
+    // The block asked for first: a press is heard within a block of it.
+    static constexpr int bufferFrames = 256;
+    // The block after this many late callbacks (below) at 256 frames: the device runs
+    // dry with the small blocks, and the larger ones keep it fed.
+    static constexpr int fallbackBufferFrames = 512;
+    static constexpr int lateCallbacksBeforeFallback = 3;
+    // A tick's sounds are sent this far ahead of their frame: two of the larger blocks
+    // (the one being mixed and the next) plus a 60 Hz frame of main-loop wait.
+    static constexpr long long tickLead = 2 * fallbackBufferFrames + 800;
+    // A press that starts the music afresh sounds from the first frame the audio thread
+    // has yet to take on, so with the next block: the grid is laid when the press starts
+    // its fragment, the moment the position is sent (see startFragment()).
+    static constexpr long long pressLead = 0;
     // The steady clock retries the default device this often, in microseconds.
     static constexpr long long retryMicros = 1000000;
     // A device whose callback has not come for this long is taken for lost.
@@ -50,6 +57,7 @@ public:
         long long lateRequests, droppedRequests, clippedSamples;
         long long callbacks, lateCallbacks, slowCallbacks;
         long long deviceLosses, reopens;
+        int blockFrames;
     };
     Figures figures() const;
     sound::Mixer& mixer() { return mixer_; }
@@ -63,8 +71,10 @@ private:
     explicit SdlSoundDevice(const sound::Recordings& recordings);
     bool openDevice(long long resumeAt);
     void closeDevice();
+    void closeToSteady();
     static void callback(void* self, std::uint8_t* stream, int bytes);
     long long position() const { return clock_.positionOf(tick_); }
+    long long blockMicros() const;
     bool ringsAt(const sound::StartedVoices::Voice& v, long long position) const;
 
     sound::Mixer mixer_;
@@ -73,6 +83,9 @@ private:
     std::uint32_t device_ = 0;
     long long tick_ = 0;
     bool inTick_ = false;
+    // A press has stopped the sound and moved the grid; its fragment is yet to start.
+    bool restarted_ = false;
+    int blockFrames_ = bufferFrames;
     long long nextRetry_ = 0, openedAt_ = 0;
     double volume_ = 1, balance_ = 0;
     // The voices started since the last stop (at stream positions), to pick up where they
