@@ -24,9 +24,6 @@ public:
     virtual void exitProgram(int status) = 0;
     virtual void hostCommand(std::string_view command) = 0;
     virtual void openAddress(std::string_view address, std::string_view window) = 0;
-
-    // The pointer's current x position in root coordinates.
-    virtual double pointerX() const = 0;
 };
 
 } // namespace trivelo

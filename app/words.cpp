@@ -1,8 +1,12 @@
 #include "app/words.hpp"
 
 #include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace trivelo {
 
@@ -39,12 +43,40 @@ int wholeNumber(std::string_view word)
     return !word.empty() && err == std::errc() && end == word.data() + word.size() && n >= 0 ? n : -1;
 }
 
+namespace {
+
+// A decimal in the plain form: an optional minus, digits with an optional point (at least
+// one digit in all), an optional exponent. No plus, no space, no hexadecimal, no inf.
+bool plainDecimal(std::string_view w)
+{
+    std::size_t i = 0, digits = 0;
+    auto isDigit = [&](std::size_t k) { return k < w.size() && std::isdigit(static_cast<unsigned char>(w[k])); };
+    if (i < w.size() && w[i] == '-') ++i;
+    for (; isDigit(i); ++i) ++digits;
+    if (i < w.size() && w[i] == '.')
+        for (++i; isDigit(i); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+        if (!isDigit(i)) return false;
+        while (isDigit(i)) ++i;
+    }
+    return i == w.size();
+}
+
+} // namespace
+
+// The grammar is checked here and the value left to strtod, which rounds correctly: the
+// same numbers on every standard library, including those without from_chars for double.
 double number(std::string_view word)
 {
-    double d = 0;
-    auto [end, err] = std::from_chars(word.data(), word.data() + word.size(), d);
-    bool whole = !word.empty() && err == std::errc() && end == word.data() + word.size();
-    return whole && std::isfinite(d) ? d : std::numeric_limits<double>::quiet_NaN();
+    if (!plainDecimal(word)) return std::numeric_limits<double>::quiet_NaN();
+    const std::string text(word);
+    errno = 0;
+    const double d = std::strtod(text.c_str(), nullptr);
+    // Out of range either way (an overflow, or an underflow to zero) is no number.
+    return errno != ERANGE && std::isfinite(d) ? d : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::pair<std::string_view, std::string_view> keyValue(std::string_view word)

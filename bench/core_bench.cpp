@@ -2,6 +2,7 @@
 // and the heap allocations they make (the "allocs" counters; the goal is none).
 // Goals: under 1 us a tick, under 10 ms for the whole song.
 #include "tests/robustness/allocation_count.hpp"
+#include "composing/slot_lookup.hpp"
 #include "tests/robustness/input_stream.hpp"
 #include "tests/robustness/session.hpp"
 #include "tests/robustness/solved_game.hpp"
@@ -25,7 +26,7 @@ struct SolvedBoard : Session {
     }
     void restartSong()
     {
-        host.setPointerX(slotMiddle(firstSlot));
+        game.stage.pointerMoved(slotMiddle(firstSlot));
         game.stage.press(*game.palette.rows[targetMotif[firstSlot]]);
     }
     bool playing() const
@@ -86,7 +87,7 @@ void palettePress(benchmark::State& state)
     long before = allocationCount();
     for (auto _ : state) {
         int motif = 2 + i % (motifCount - 1), slot = firstSlot + i % (lastSlot - firstSlot + 1);
-        s.host.setPointerX(slotMiddle(slot));
+        s.game.stage.pointerMoved(slotMiddle(slot));
         s.game.stage.press(*s.game.palette.rows[motif]);
         ++i;
     }

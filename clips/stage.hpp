@@ -46,10 +46,13 @@ public:
     Clip* pressTargetAt(double rootX, double rootY) const { return topmostAt(rootX, rootY, true); }
 
     // Mouse input. A press reaches only the element given; a release runs that element's
-    // release handlers (if any element) and then the window-wide ones.
+    // release handlers (if any element) and then the window-wide ones. Every driver of the
+    // mouse moves the pointer here first, so that handlers read where a press was made.
     void press(Clip& target);
     void release(Clip* target);
     void pointerMoved(double rootX);
+    // The pointer's x position in root coordinates, as the last move left it.
+    double pointerX() const { return pointerX_; }
 
     // Dragging: the element follows the pointer horizontally within [left, left + width],
     // keeping the offset between pointer and origin taken when the drag starts.

@@ -6,9 +6,9 @@ namespace trivelo {
 
 void slotLookup(Game& game)
 {
-    double x = game.host.pointerX();
+    double x = game.stage.pointerX();
     for (int slot = 1; slot <= lastSlot; ++slot) {
-        if (x < 25.0 * slot - 15) {
+        if (x < slotRight(slot)) {
             game.record.mousepointer = slot;
             return;
         }

@@ -4,6 +4,7 @@
 #include "playback/fragment_players.hpp"
 
 #include "app/game.hpp"
+#include "composing/slot_lookup.hpp"
 #include "playback/fragment_timing.hpp"
 #include "playback/operations.hpp"
 
@@ -31,9 +32,7 @@ void onFragmentFrame(Game& game, int n, int frame)
     } else if (frame == timing.handoffFrame) {
         // A hand-off while songpositie holds no slot (still unset) leaves the sequencer at
         // rest: there is no frame to send it to.
-        const Number& at = r.songpositie;
-        if (at && *at >= 1 && *at <= lastSlot && *at == static_cast<int>(*at))
-            game.playback.fragmentenverbinden->gotoAndPlay(static_cast<int>(*at));
+        if (int slot = slotNamedBy(r.songpositie)) game.playback.fragmentenverbinden->gotoAndPlay(slot);
         r.aanwijsflag = 0;
     } else if (frame == timing.endFrame) {
         self.gotoAndPlay(1);

@@ -3,6 +3,7 @@
 #include "playback/pointer.hpp"
 
 #include "app/game.hpp"
+#include "composing/slot_lookup.hpp"
 #include "playback/operations.hpp"
 
 namespace trivelo {
@@ -13,11 +14,9 @@ constexpr int pointerAnimationFrames = 38;
 
 void followSongPosition(Game& game, int)
 {
-    const Number& at = game.record.songpositie;
-    int frame = 1;
-    for (int k = firstSlot; k <= lastSlot; ++k)
-        if (at == k) frame = k;
-    game.playback.aanwijzen->gotoAndStop(frame);
+    // Frame P marks slot P; frame 1 marks none.
+    int slot = slotNamedBy(game.record.songpositie);
+    game.playback.aanwijzen->gotoAndStop(isGridSlot(slot) ? slot : 1);
 }
 
 void animateWhileSounding(Game& game, int)

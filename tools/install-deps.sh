@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing; does nothing when
-# all are there.
+# install-deps.sh LIST...: installs the Debian packages of tools/packages/LIST.txt that
+# are missing (run, test, package, web), and does nothing when all are there. Before it
+# installs anything it says which packages, for what, and why each is needed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^#' "$here/packages.txt" | grep -v '^$')
+[ $# -gt 0 ] || { echo "usage: $0 LIST... (lists: $(cd "$here/packages" && ls | sed 's/\.txt$//' | xargs))" >&2; exit 2; }
+
 missing=()
-for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+for list in "$@"; do
+    file="$here/packages/$list.txt"
+    [ -f "$file" ] || { echo "install-deps.sh: no package list '$list'" >&2; exit 2; }
+    lines=()
+    while read -r name why; do
+        case $name in '' | '#'*) continue ;; esac
+        dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' && continue
+        missing+=("$name")
+        lines+=("$(printf '  %-19s %s' "$name" "$why")")
+    done <"$file"
+    [ ${#lines[@]} -eq 0 ] && continue
+    echo "For $(sed -n 's/^# For: //p' "$file"), these Debian packages are missing:"
+    printf '%s\n' "${lines[@]}"
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "installing: ${missing[*]}"
+echo "Installing them with apt-get${sudo:+ through sudo}, with what they depend on and no recommended extras."
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -32,6 +32,10 @@ FRAGMENT=$BUILD/fragments/fragm1.pcm
 . tests/e2e/lib.sh
 . tools/measure/lib.sh
 ROOT=$(root_space)
+read_target
+# The minimal program's sound device has the block the game asks for first (BLOCK to set
+# another); the game's fragment 1 is what a click on slot 2 sounds.
+BLOCK=${BLOCK:-$(sed -n 's/.*int bufferFrames = \([0-9]*\);.*/\1/p' hosts/sound/sdl_device.hpp)}
 
 start_big_display
 table_head
@@ -45,7 +49,7 @@ start_chain() {
     sleep 0.5
 }
 
-# chain_figures NAME PID SECONDS: "GAME% X% ALLOCATIONS_PER_PRESENT PRESENTS_PER_SECOND".
+# chain_figures NAME PID SECONDS: "CPU% X% ALLOCATIONS_PER_PRESENT PRESENTS_PER_SECOND".
 chain_figures() {
     local mark cpu
     mark=$(probe_mark "$1")
@@ -83,16 +87,16 @@ end_process "$minimal"
 figure "CPU idle, % of one core" "$gi" "$mi"
 figure "CPU idle, X server %" "$gx" "$mx"
 
-# The minimal program animating, at the size the attached window has now.
+# The minimal program animating with the same sound device, at 810x606 or 3240x2424.
 minimal_chain() {
     local size=$1 kind
     for kind in full dirty; do
-        launch minimal "$MINIMAL" --animate "$kind"
+        launch minimal "$MINIMAL" --animate "$kind" --audio "$BLOCK"
         attach trivelo-minimal
         [ "$size" = small ] || resize_ms minimal 3240 2424 >/dev/null
         sleep 1
-        read -r c x _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
-        echo "$kind $c $x" >>"$WORK/minimal.$size"
+        read -r c x a _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
+        echo "$kind $c $x $a" >>"$WORK/minimal.$size"
         end_process "$LAUNCHED"
     done
 }
@@ -110,7 +114,7 @@ start_chain
 read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
 figure "CPU chain 810x606, % (dirty-rectangle minimal)" "$c" "$(mdirty small 2)" "whole-window minimal $(mfull small 2)"
 figure "CPU chain 810x606, X server %" "$x" "$(mdirty small 3)" "whole-window minimal $(mfull small 3)"
-figure "heap allocations per present, chain" "$apr" 0 "$pps presents/s"
+figure "heap allocations per present, chain" "$apr" "$(mdirty small 4)" "$pps presents/s"
 
 # Resizes, both ways twice; the figure is the median growth.
 : >"$WORK/resize.game"
@@ -140,14 +144,12 @@ start_chain
 read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
 figure "CPU chain 3240x2424, % (dirty-rectangle minimal)" "$c" "$(mdirty large 2)" "whole-window minimal $(mfull large 2)"
 figure "CPU chain 3240x2424, X server %" "$x" "$(mdirty large 3)" "whole-window minimal $(mfull large 3)"
-figure "heap allocations per present, chain 3240x2424" "$apr" 0 "$pps presents/s"
+figure "heap allocations per present, chain 3240x2424" "$apr" "$(mdirty large 4)" "$pps presents/s"
 end_process "$game"
 
-# The real sink. The minimal program's block is the one the game asks for first (BLOCK
-# to set another).
+# The real sink.
 start_pulse_recording
 export SDL_AUDIODRIVER=pulse
-BLOCK=${BLOCK:-$(sed -n 's/.*int bufferFrames = \([0-9]*\);.*/\1/p' hosts/sound/sdl_device.hpp)}
 launch game "$GAME"
 game=$LAUNCHED
 attach trivelo
@@ -171,7 +173,7 @@ attach trivelo-minimal
 sleep 1
 aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
 read -r mmean mmax mmissed <<<"$(click_to_sink 20 true aim_centre)"
-read -r mc mx _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
+read -r mc mx ma _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
 mpeak=$(peak_mb "$LAUNCHED")
 mmem=$(memory_of "$LAUNCHED")
 end_process "$LAUNCHED"
@@ -181,7 +183,7 @@ figure "click to first audible frame at the sink, mean ms" "$gmean" "$mmean" \
 figure "click to first audible frame at the sink, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 20"
 figure "CPU chain 810x606 on PulseAudio, % (dirty minimal with audio)" "$c" "$mc"
 figure "CPU chain 810x606 on PulseAudio, X server %" "$x" "$mx"
-figure "heap allocations per present, chain on PulseAudio" "$apr" 0
+figure "heap allocations per present, chain on PulseAudio" "$apr" "$ma"
 if [ "$SONG" != 0 ]; then
     figure "peak memory after the whole song, MB" "$gpeak" "$mpeak" "game now: $gmem"
 else

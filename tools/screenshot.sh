@@ -13,9 +13,9 @@ xdotool windowmove --sync "$WID" 0 0 windowsize --sync "$WID" 1080 808
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 WIN_W=$WIDTH
 WIN_H=$HEIGHT
-for motif in lichtgroen donkergroen groen donkergroen groen donkerblauw lichtblauw donkerblauw lichtblauw rood lila rood; do
-    place "$motif" $((${slot:-1} + 1))
-    slot=$((${slot:-1} + 1))
+read_target
+for slot in $(seq 2 13); do
+    place "${TARGET[slot - 2]}" "$slot"
 done
 mouse_to 270 -20
 sleep 1

@@ -14,14 +14,11 @@ public:
     void exitProgram(int status) override;
     void hostCommand(std::string_view) override {}
     void openAddress(std::string_view, std::string_view) override {}
-    double pointerX() const override { return pointerX_; }
 
-    void setPointerX(double x) { pointerX_ = x; }
     bool exitRequested() const { return exitRequested_; }
     int exitStatus() const { return exitStatus_; }
 
 private:
-    double pointerX_ = 0;
     bool exitRequested_ = false;
     int exitStatus_ = 0;
 };

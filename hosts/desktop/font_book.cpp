@@ -33,12 +33,6 @@ void FontBook::clear()
     fonts_.clear();
 }
 
-int FontBook::pixelSize(const clips::TextStyle& style, double scale)
-{
-    long px = std::lround(style.size * scale);
-    return px < 1 ? 1 : static_cast<int>(px);
-}
-
 TTF_Font* FontBook::font(clips::Face face, int pixelSize)
 {
     auto key = std::make_pair(face, pixelSize);
@@ -57,13 +51,32 @@ TTF_Font* FontBook::font(clips::Face face, int pixelSize)
     return font;
 }
 
-int FontBook::widthOf(TTF_Font* font, std::string_view text)
+double FontBook::width(clips::Face face, int pixelSize, std::string_view text)
 {
-    if (!font || text.empty()) return 0;
+    TTF_Font* f = font(face, pixelSize);
+    if (!f || text.empty()) return 0;
     std::string s(text);
     int w = 0, h = 0;
-    TTF_SizeUTF8(font, s.c_str(), &w, &h);
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
     return w;
+}
+
+double FontBook::lineSkip(clips::Face face, int pixelSize)
+{
+    TTF_Font* f = font(face, pixelSize);
+    return f ? TTF_FontLineSkip(f) : 0;
+}
+
+double FontBook::height(clips::Face face, int pixelSize)
+{
+    TTF_Font* f = font(face, pixelSize);
+    return f ? TTF_FontHeight(f) : 0;
+}
+
+double FontBook::ascent(clips::Face face, int pixelSize)
+{
+    TTF_Font* f = font(face, pixelSize);
+    return f ? TTF_FontAscent(f) : 0;
 }
 
 } // namespace trivelo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "clips/text_style.hpp"
+#include "look/text_metrics.hpp"
 
 #include <SDL_ttf.h>
 
@@ -15,19 +16,20 @@
 
 namespace trivelo {
 
-class FontBook {
+class FontBook : public TextMetrics {
 public:
     FontBook() = default;
     FontBook(const FontBook&) = delete;
     FontBook& operator=(const FontBook&) = delete;
-    ~FontBook();
+    ~FontBook() override;
 
     // nullptr only if the embedded file cannot be opened (SDL_GetError tells why).
     TTF_Font* font(clips::Face face, int pixelSize);
-    // The pixel size of a style at an output scale, at least 1.
-    static int pixelSize(const clips::TextStyle& style, double scale);
-    // Width in pixels of the first `bytes` bytes of text.
-    int widthOf(TTF_Font* font, std::string_view text);
+    bool has(clips::Face face, int pixelSize) override { return font(face, pixelSize) != nullptr; }
+    double width(clips::Face face, int pixelSize, std::string_view text) override;
+    double lineSkip(clips::Face face, int pixelSize) override;
+    double height(clips::Face face, int pixelSize) override;
+    double ascent(clips::Face face, int pixelSize) override;
 
     // Frees every font; the next request opens them again at the sizes then needed.
     void clear();

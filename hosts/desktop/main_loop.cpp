@@ -17,7 +17,7 @@ class Loop {
 public:
     Loop(SDL_Window* window, SDL_Renderer* renderer, SoundDevice& device)
         : window_(window), renderer_(renderer), device_(device), host_(device), game_(host_),
-          scene_(game_, renderer), mouse_(game_, host_, scene_)
+          scene_(game_, renderer), mouse_(game_, scene_)
     {
         updateView();
     }

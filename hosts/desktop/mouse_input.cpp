@@ -7,7 +7,6 @@ namespace trivelo {
 RootPoint MouseInput::pointerTo(int windowX, int windowY)
 {
     RootPoint p = scene_.view().fromWindow(windowX, windowY);
-    host_.setPointerX(p.x);
     game_.stage.pointerMoved(p.x);
     return p;
 }

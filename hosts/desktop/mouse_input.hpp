@@ -7,15 +7,14 @@
 #pragma once
 
 #include "app/game.hpp"
-#include "hosts/desktop/desktop_host.hpp"
 #include "hosts/desktop/scene.hpp"
-#include "hosts/desktop/text_selection.hpp"
+#include "look/text_selection.hpp"
 
 namespace trivelo {
 
 class MouseInput {
 public:
-    MouseInput(Game& game, DesktopHost& host, Scene& scene) : game_(game), host_(host), scene_(scene) {}
+    MouseInput(Game& game, Scene& scene) : game_(game), scene_(scene) {}
 
     // Each returns true when the host's own looks changed and the window must be redrawn.
     bool moved(int windowX, int windowY);
@@ -33,7 +32,6 @@ private:
     bool updateHover(RootPoint p, bool inside);
 
     Game& game_;
-    DesktopHost& host_;
     Scene& scene_;
     TextSelection selection_;
     bool held_ = false;

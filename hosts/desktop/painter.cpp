@@ -6,28 +6,6 @@
 
 namespace trivelo {
 
-Colour fromRgb(std::uint32_t rgb, Uint8 alpha)
-{
-    return {static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), alpha};
-}
-
-Colour mix(Colour a, Colour b, double t)
-{
-    auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
-Colour withAlpha(Colour c, double factor)
-{
-    c.a = static_cast<Uint8>(std::lround(std::clamp(c.a * factor, 0.0, 255.0)));
-    return c;
-}
-
-double lightness(Colour c)
-{
-    return (0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 255.0;
-}
-
 namespace {
 
 SDL_FPoint normalOf(SDL_FPoint a, SDL_FPoint b)

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "clips/clip.hpp"
-#include "hosts/desktop/letterbox.hpp"
+#include "look/colour.hpp"
+#include "look/letterbox.hpp"
 
 #include <SDL.h>
 
@@ -13,17 +14,6 @@
 #include <vector>
 
 namespace trivelo {
-
-struct Colour {
-    Uint8 r = 0, g = 0, b = 0, a = 255;
-};
-
-Colour fromRgb(std::uint32_t rgb, Uint8 alpha = 255);
-// t = 0 gives a, t = 1 gives b.
-Colour mix(Colour a, Colour b, double t);
-Colour withAlpha(Colour c, double factor);
-// Perceived lightness 0..1, to choose dark or light marks on a colour.
-double lightness(Colour c);
 
 class Painter {
 public:

@@ -9,20 +9,18 @@ void TextCache::clear()
     images_.clear();
 }
 
-TextImage TextCache::get(std::string_view text, const clips::TextStyle& style, int pixelSize, int wrapPixels)
+TextImage TextCache::get(std::string_view text, clips::Face face, Colour c, int pixelSize)
 {
     if (text.empty()) return {};
-    Key key {std::string(text), style.face, style.rgb, pixelSize, wrapPixels};
+    const std::uint32_t rgba = static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16
+        | static_cast<std::uint32_t>(c.b) << 8 | c.a;
+    Key key {std::string(text), face, rgba, pixelSize};
     if (auto it = images_.find(key); it != images_.end()) return it->second;
 
     TextImage image;
-    if (TTF_Font* font = fonts_.font(style.face, pixelSize)) {
-        SDL_Color colour {static_cast<Uint8>(style.rgb >> 16), static_cast<Uint8>(style.rgb >> 8),
-            static_cast<Uint8>(style.rgb), 255};
+    if (TTF_Font* font = fonts_.font(face, pixelSize)) {
         const std::string& s = std::get<0>(key);
-        SDL_Surface* surface = wrapPixels > 0
-            ? TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), colour, static_cast<Uint32>(wrapPixels))
-            : TTF_RenderUTF8_Blended(font, s.c_str(), colour);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color {c.r, c.g, c.b, c.a});
         if (surface) {
             image.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             image.w = surface->w;

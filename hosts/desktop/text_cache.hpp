@@ -1,10 +1,11 @@
-// Rendered text, kept as textures by (text, style, pixel size, wrap width): the same
+// Rendered text, kept as textures by (text, face, colour, pixel size): the same
 // label characters appear in many slots and a redraw must not rasterise them again.
 // Cleared when the output scale changes, since every pixel size changes with it.
 #pragma once
 
 #include "clips/text_style.hpp"
 #include "hosts/desktop/font_book.hpp"
+#include "look/colour.hpp"
 
 #include <SDL.h>
 
@@ -27,12 +28,12 @@ public:
     TextCache& operator=(const TextCache&) = delete;
     ~TextCache() { clear(); }
 
-    // wrapPixels 0: one line. An empty text or a failed render gives an empty image.
-    TextImage get(std::string_view text, const clips::TextStyle& style, int pixelSize, int wrapPixels);
+    // One line. An empty text or a failed render gives an empty image.
+    TextImage get(std::string_view text, clips::Face face, Colour colour, int pixelSize);
     void clear();
 
 private:
-    using Key = std::tuple<std::string, clips::Face, std::uint32_t, int, int>;
+    using Key = std::tuple<std::string, clips::Face, std::uint32_t, int>;
     SDL_Renderer* renderer_;
     FontBook& fonts_;
     std::map<Key, TextImage> images_;

@@ -1,6 +1,6 @@
 // HeadlessHost: the host of the tests and of trivelo-trace. No window, no sound device:
-// it keeps the pointer's x, the applied volume and the voices that would sound, and can
-// print every request the core makes, one line each, with the tick it came on.
+// it keeps the applied volume and the voices that would sound, and can print every
+// request the core makes, one line each, with the tick it came on.
 #pragma once
 
 #include "app/host.hpp"
@@ -29,9 +29,7 @@ public:
     void exitProgram(int status) override;
     void hostCommand(std::string_view command) override;
     void openAddress(std::string_view address, std::string_view window) override;
-    double pointerX() const override { return pointerX_; }
 
-    void setPointerX(double x) { pointerX_ = x; }
     bool exitRequested() const { return exitRequested_; }
     int exitStatus() const { return exitStatus_; }
     double volume() const { return volume_; }
@@ -52,7 +50,6 @@ private:
     std::FILE* log_;
     const clips::Stage* stage_ = nullptr;
     HeadlessSound* sound_ = nullptr;
-    double pointerX_ = 0;
     double volume_ = 1, balance_ = 0;
     bool exitRequested_ = false;
     int exitStatus_ = 0;

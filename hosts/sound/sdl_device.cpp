@@ -1,12 +1,12 @@
 #include "hosts/sound/sdl_device.hpp"
 
+#include "hosts/sound/alsa_quiet.hpp"
 #include "hosts/sound/fragment_sounds.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 namespace trivelo {
@@ -15,9 +15,7 @@ namespace {
 
 long long steadyMicros()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return sound::steadyNowMicros();
 }
 
 } // namespace
@@ -27,24 +25,29 @@ long long SdlSoundDevice::now()
     return steadyMicros();
 }
 
-long long SdlSoundDevice::blockMicros() const
-{
-    return 1000000LL * blockFrames_ / sound::sampleRate;
-}
-
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& recordings)
 {
-    // Audio apart from video: no sound card must keep the window from opening.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "trivelo: no sound device (%s); playing silently\n", SDL_GetError());
-        return nullptr;
-    }
+    silenceAlsaDiagnostics();
     std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice(recordings));
-    if (!device->openDevice(0)) {
+    if (!device->restartAudio() || !device->openDevice(0)) {
         std::fprintf(stderr, "trivelo: no sound device (%s); playing silently\n", SDL_GetError());
-        return nullptr;
+        // Silent on the steady clock, looking for a device now and then: a sound server
+        // that comes up after the game (early in a login session) is played on from then.
+        const long long now = steadyMicros();
+        device->clock_.toSteady(0, now);
+        device->nextRetry_ = now + retryMicros;
     }
     return device;
+}
+
+bool SdlSoundDevice::restartAudio()
+{
+    // SDL settles on its audio driver when the subsystem starts, and keeps that driver's
+    // connection: only a fresh start finds a sound server that has come up (or back)
+    // since. Audio apart from video: no sound card must keep the window from opening.
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return audioStarted_;
 }
 
 SdlSoundDevice::SdlSoundDevice(const sound::Recordings& recordings) : mixer_(recordings), recordings_(recordings) {}
@@ -52,7 +55,7 @@ SdlSoundDevice::SdlSoundDevice(const sound::Recordings& recordings) : mixer_(rec
 SdlSoundDevice::~SdlSoundDevice()
 {
     closeDevice();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSoundDevice::openDevice(long long resumeAt)
@@ -102,46 +105,56 @@ void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
     if (steadyMicros() - start > self->blockMicros()) self->slowCallbacks_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void SdlSoundDevice::closeToSteady()
-{
-    closeDevice();
-    // The stream stopped advancing at its last block, not now: the steady clock carries on
-    // from that moment, so the time spent noticing the loss is caught up, not lost.
-    const long long lastLive = std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_);
-    clock_.toSteady(mixer_.committed(), lastLive);
-}
-
 void SdlSoundDevice::loseDevice()
 {
     if (device_ == 0) return;
-    closeToSteady();
+    closeDevice();
+    // The stream stopped advancing at its last block, not now: the steady clock carries on
+    // from that moment, so the time spent noticing the loss is caught up, not lost.
+    clock_.toSteady(mixer_.committed(), lastLive());
     ++losses_;
     nextRetry_ = steadyMicros() + retryMicros;
+}
+
+long long SdlSoundDevice::lastLive() const
+{
+    return std::max({lastCallbackMicros_.load(std::memory_order_acquire), openedAt_, watchFrom_});
 }
 
 long long SdlSoundDevice::ticksDue()
 {
     const long long now = steadyMicros();
+    // While the host was away (the whole process stopped, say) the device's silence tells
+    // nothing about the device: it is judged from now on.
+    if (clock_.look(now, tick_) > sound::TickClock::awayMicros) watchFrom_ = now;
     // A device that stopped without its event reaching us is lost all the same.
     if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) loseDevice();
     // So is one that has stopped asking for sound: the ticks must not stop with it.
-    if (device_ != 0 && now - std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_) > stalledMicros)
-        loseDevice();
-    // Small blocks that the device cannot keep fed: the larger ones from here on, at once.
+    if (device_ != 0 && now - lastLive() > stalledMicros) loseDevice();
+    // Small blocks that the device cannot keep fed: the larger ones from here on, on the
+    // same device and at once.
     if (device_ != 0 && blockFrames_ == bufferFrames && lateCallbacks_.load() >= lateCallbacksBeforeFallback) {
-        closeToSteady();
+        closeDevice();
+        clock_.toSteady(mixer_.committed(), lastLive());
         blockFrames_ = fallbackBufferFrames;
-        nextRetry_ = now;
+        deviceAdded_ = true;
+        nextRetry_ = now + retryMicros;
     }
-    if (device_ == 0 && now >= nextRetry_) {
-        sound::TickClock trial = clock_;
-        const long long resumeAt = trial.toStream(now);
-        if (openDevice(resumeAt)) {
-            clock_ = trial;
-            ++reopens_;
-        } else {
+    if (device_ == 0 && (now >= nextRetry_ || deviceAdded_)) {
+        // A device announced is tried as things stand; the periodic look starts the audio
+        // afresh, which is what finds a sound server that has come up since.
+        if (now >= nextRetry_) {
+            restartAudio();
             nextRetry_ = now + retryMicros;
         }
+        deviceAdded_ = false;
+        sound::TickClock trial = clock_;
+        const long long resumeAt = trial.toStream(now);
+        if (audioStarted_ && openDevice(resumeAt)) {
+            clock_ = trial;
+            ++reopens_;
+        }
+        clock_.lookLasted(steadyMicros());
     }
     return clock_.ticksDue(mixer_.committed(), now);
 }
@@ -172,9 +185,9 @@ void SdlSoundDevice::beginTick(long long tick)
 void SdlSoundDevice::startFragment(int fragment)
 {
     if (fragment < 1 || fragment > fragmentCount) return;
-    // The grid moved with the press's stop, but the block end may have moved on since
-    // (the press's other steps, the thread preempted): laid again here, the press's
-    // fragment goes out in the same call that reads where the stream stands.
+    // The grid moved with the press's stop, but the stream may have moved on since (the
+    // press's other steps, the thread preempted): laid again here, the press's fragment
+    // goes out in the same call that reads where the stream stands.
     if (restarted_ && !inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
     restarted_ = false;
     const long long at = position();
@@ -209,7 +222,7 @@ void SdlSoundDevice::outputDeviceRemoved(std::uint32_t id)
 void SdlSoundDevice::outputDeviceAdded()
 {
     // While on the steady clock: try it at once rather than at the next retry.
-    if (device_ == 0) nextRetry_ = 0;
+    if (device_ == 0) deviceAdded_ = true;
 }
 
 bool SdlSoundDevice::ringsAt(const sound::StartedVoices::Voice& v, long long position) const
@@ -226,8 +239,7 @@ SdlSoundDevice::Figures SdlSoundDevice::figures() const
 std::unique_ptr<SoundDevice> openSoundDevice()
 {
     static const sound::Recordings recordings = sound::embeddedRecordings();
-    if (std::unique_ptr<SdlSoundDevice> device = SdlSoundDevice::open(recordings)) return device;
-    return makeSilentDevice();
+    return SdlSoundDevice::open(recordings);
 }
 
 } // namespace trivelo

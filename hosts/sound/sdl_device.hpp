@@ -30,14 +30,16 @@ public:
     static constexpr long long tickLead = 2 * fallbackBufferFrames + 800;
     // A press that starts the music afresh sounds from the first frame the audio thread
     // has yet to take on, so with the next block: the grid is laid when the press starts
-    // its fragment, the moment the position is sent (see startFragment()).
+    // its fragment, in the same call that sends it (see startFragment()).
     static constexpr long long pressLead = 0;
-    // The steady clock retries the default device this often, in microseconds.
+    // Without a device, the default device is tried this often, in microseconds; each try
+    // starts SDL's audio afresh, a few milliseconds of the main thread.
     static constexpr long long retryMicros = 1000000;
     // A device whose callback has not come for this long is taken for lost.
     static constexpr long long stalledMicros = 500000;
 
-    // Null when SDL's audio or the default device cannot be opened.
+    // On the default device, or, when none opens, silent on the steady clock until one
+    // does (figures().onDevice tells which).
     static std::unique_ptr<SdlSoundDevice> open(const sound::Recordings& recordings);
     ~SdlSoundDevice() override;
 
@@ -69,12 +71,14 @@ public:
 
 private:
     explicit SdlSoundDevice(const sound::Recordings& recordings);
+    bool restartAudio();
     bool openDevice(long long resumeAt);
+    // When the device last showed that it lives (or when we began to watch it).
+    long long lastLive() const;
     void closeDevice();
-    void closeToSteady();
     static void callback(void* self, std::uint8_t* stream, int bytes);
     long long position() const { return clock_.positionOf(tick_); }
-    long long blockMicros() const;
+    long long blockMicros() const { return 1000000LL * blockFrames_ / sound::sampleRate; }
     bool ringsAt(const sound::StartedVoices::Voice& v, long long position) const;
 
     sound::Mixer mixer_;
@@ -86,7 +90,8 @@ private:
     // A press has stopped the sound and moved the grid; its fragment is yet to start.
     bool restarted_ = false;
     int blockFrames_ = bufferFrames;
-    long long nextRetry_ = 0, openedAt_ = 0;
+    bool audioStarted_ = false, deviceAdded_ = false;
+    long long nextRetry_ = 0, openedAt_ = 0, watchFrom_ = 0;
     double volume_ = 1, balance_ = 0;
     // The voices started since the last stop (at stream positions), to pick up where they
     // are on a new device.

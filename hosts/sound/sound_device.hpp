@@ -2,7 +2,7 @@
 //
 // The frame clock is driven by the sound: with a device, tick k falls on a fixed sample of
 // the output stream, so ticks and sound can never drift apart; without one, a steady
-// clock stands in and the game runs silent.
+// clock stands in and the game runs silent until a device opens.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +37,9 @@ public:
     virtual void outputDeviceRemoved(std::uint32_t id) { (void)id; }
 };
 
-// No sound at all, on a steady clock at the frame rate.
-std::unique_ptr<SoundDevice> makeSilentDevice();
-
 // The default sound device through SDL's audio, with our mixer and the embedded
-// fragments; the silent device when there is no sound device (hosts/sound/sdl_device.cpp).
+// fragments; silent on the steady clock while there is no sound device
+// (hosts/sound/sdl_device.cpp).
 std::unique_ptr<SoundDevice> openSoundDevice();
 
 } // namespace trivelo

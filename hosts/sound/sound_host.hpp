@@ -1,7 +1,7 @@
 // SoundHost: the sound half of a host on a SoundDevice, shared by every host that has
 // one (the desktop game, the sound measuring program): the core's three sound requests go
 // to the device, the volume as the shared rule applies it. The rest of Host is the
-// owner's (quitting, the pointer).
+// owner's (the quit requests).
 #pragma once
 
 #include "app/host.hpp"

@@ -1,8 +1,26 @@
 #include "hosts/sound/tick_clock.hpp"
 
+#include <chrono>
 #include <cmath>
 
 namespace trivelo::sound {
+
+long long steadyNowMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+long long TickClock::look(long long micros, long long ran)
+{
+    const long long away = lastLook_ < 0 ? 0 : micros - lastLook_;
+    lastLook_ = micros;
+    if (!onStream_ && away > awayMicros && exactTick(0, micros) > static_cast<double>(ran + 1)) {
+        steadyTick_ = static_cast<double>(ran + 1);
+        steadyMicros_ = micros;
+    }
+    return away;
+}
 
 double TickClock::exactTick(long long committed, long long micros) const
 {

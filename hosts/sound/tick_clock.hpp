@@ -17,8 +17,15 @@
 
 namespace trivelo::sound {
 
+// The steady clock every device dates by, in microseconds.
+long long steadyNowMicros();
+
 class TickClock {
 public:
+    // The host looks at the clock at least once a tick; a look after longer than this
+    // means that the host itself was away, not running.
+    static constexpr long long awayMicros = 100000;
+
     // `lead`: frames between a tick becoming due and its sound; `pressLead`: frames between
     // a press that starts the music afresh and its sound.
     TickClock(long long lead, long long pressLead) : lead_(lead), pressLead_(pressLead), origin_(lead) {}
@@ -40,6 +47,14 @@ public:
     // instead of up to a whole tick and the lead away.
     void restartAt(long long tick, long long committed);
 
+    // The host looks at the clock at `micros`, having run the ticks up to `ran`. Returns
+    // how long it was away since its last look. On the steady clock a host away longer
+    // than awayMicros goes on from the tick after `ran`, now.
+    long long look(long long micros, long long ran);
+    // The look went on until `micros` with the device's own business (trying to open
+    // one): time spent there is not time away.
+    void lookLasted(long long micros) { lastLook_ = micros; }
+
     bool onStream() const { return onStream_; }
     // The device is gone: the steady clock carries on from the stream's position now.
     void toSteady(long long committed, long long micros);
@@ -54,6 +69,7 @@ private:
     bool onStream_ = true;
     double steadyTick_ = 1;
     long long steadyMicros_ = 0;
+    long long lastLook_ = -1;
 };
 
 } // namespace trivelo::sound

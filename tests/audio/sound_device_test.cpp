@@ -25,21 +25,30 @@ void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-TEST(SoundDevice, OpensOrFallsBackAndTheClockRuns)
+TEST(SoundDevice, OpensOrGoesSilentAndTheClockRuns)
 {
     const sound::Recordings recordings = sound::embeddedRecordings();
-    EXPECT_EQ(SdlSoundDevice::open(recordings) != nullptr, deviceExpected());
-    std::unique_ptr<SoundDevice> device = openSoundDevice();
+    std::unique_ptr<SdlSoundDevice> device = SdlSoundDevice::open(recordings);
     ASSERT_TRUE(device);
+    EXPECT_EQ(device->figures().onDevice, deviceExpected());
     const long long first = device->ticksDue();
     EXPECT_GE(first, 1);
     device->beginTick(1);
     device->startFragment(1);
-    sleepMs(500);
+    device->endTick();
+    // Half a second of a host's loop: a look every few milliseconds, the ticks due run.
+    long long ran = 1;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+        for (const long long due = device->ticksDue(); ran < due;) {
+            device->beginTick(++ran);
+            device->endTick();
+        }
+        sleepMs(5);
+    }
     // 20 ticks in 0.5 s; loose, since a loaded machine may sleep long.
-    const long long advanced = device->ticksDue() - first;
-    EXPECT_GE(advanced, 10);
-    EXPECT_LE(advanced, 60);
+    EXPECT_GE(ran - first, 10);
+    EXPECT_LE(ran - first, 60);
 }
 
 // A device lost while running: the steady clock carries on with no tick lost or run

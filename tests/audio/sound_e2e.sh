@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# sound_e2e.sh CASE TRIVELO TRIVELO_TRACE FIND_ONSETS FRAGMENT_DIR: the real game under
-# Xvfb playing into a private PulseAudio null sink, recorded from the sink's monitor.
+# sound_e2e.sh CASE TRIVELO TRIVELO_TRACE FIND_ONSETS FRAGMENT_DIR TRIVELO_MEASURE: the real
+# game under Xvfb playing into a private PulseAudio null sink, recorded from the sink's
+# monitor. TRIVELO_MEASURE is the same game with a probe that reports its ticks.
 #
 # Exits 77 (skipped) only when PulseAudio cannot start at all.
 set -euo pipefail
@@ -9,41 +10,8 @@ TRIVELO_REAL=$2
 TRACE=$3
 FIND_ONSETS=$4
 FRAGMENTS=$5
+TRIVELO_MEASURE=$6
 . "$(dirname "$0")/../e2e/lib.sh"
-
-PULSE_PID=
-PAREC_PID=
-sound_cleanup() {
-    [ -n "$PAREC_PID" ] && kill -KILL "$PAREC_PID" 2>/dev/null || true
-    [ -n "$PULSE_PID" ] && kill -KILL "$PULSE_PID" 2>/dev/null || true
-    cleanup
-}
-trap sound_cleanup EXIT
-
-start_pulse() {
-    mkdir -p "$WORK/home" "$WORK/run"
-    chmod 700 "$WORK/run"
-    export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run PULSE_SERVER=unix:$WORK/pulse.sock
-    # 48 kHz s16 like the game, so nothing is resampled between the mixer and the file.
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-        -L "module-null-sink sink_name=trivelo_test rate=48000 format=s16le channels=2" \
-        -L "module-native-protocol-unix socket=$WORK/pulse.sock auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
-    PULSE_PID=$!
-    if ! wait_for 10 pactl info >/dev/null 2>&1; then
-        echo "SKIP: pulseaudio does not start:" >&2
-        cat "$WORK/pulse.log" >&2
-        exit 77
-    fi
-}
-
-start_recording() {
-    parec -d trivelo_test.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=10 >"$WORK/rec.raw" &
-    PAREC_PID=$!
-    wait_for 5 bash -c "pactl list short source-outputs | grep -q ." || fail "the recorder did not connect"
-    # A fresh null sink runs in 2-second blocks until it has been suspended and resumed.
-    pactl suspend-sink trivelo_test 1
-    pactl suspend-sink trivelo_test 0
-}
 
 # The frames recorded so far.
 recorded() { echo $(($(stat -c %s "$WORK/rec.raw") / 4)); }
@@ -67,7 +35,7 @@ start_game_with_sound() {
     # lib.sh starts "$TRIVELO" with the dummy driver; this wrapper puts PulseAudio back.
     cat >"$WORK/trivelo-pulse" <<WRAP
 #!/bin/sh
-SDL_AUDIODRIVER=pulse exec "$TRIVELO_REAL"
+SDL_AUDIODRIVER=pulse exec "${1:-$TRIVELO_REAL}"
 WRAP
     chmod +x "$WORK/trivelo-pulse"
     TRIVELO=$WORK/trivelo-pulse
@@ -77,12 +45,20 @@ WRAP
 }
 
 setup() {
-    start_pulse
+    if ! start_pulse "$WORK"; then
+        echo "SKIP: pulseaudio does not start:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 77
+    fi
     start_display
-    start_recording
-    start_game_with_sound
+    record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
+    start_game_with_sound "$@"
     sleep 0.5
 }
+
+# The game's stream into the sink, by its number: a new number means a new device.
+sink_input() { pactl list short sink-inputs | awk '{ print $1 }' | tr '\n' ' '; }
+has_stream() { [ -n "$(sink_input)" ]; }
 
 # A press on a palette row sounds its fragment: silence before, sound after.
 case_press() {
@@ -94,17 +70,27 @@ case_press() {
     [ "$peak" -gt 1000 ] || fail "the press made no sound (peak $peak)"
 }
 
-# Slot 3 then slot 2 (fragments 2 and 1): the press on slot 2 plays fragment 1, which
-# hands off to fragment 2 at its hand-off frame 149, (149 - 2) / 40 s = 3.675 s later.
-case_chain() {
-    setup
+# Output frames from fragment 1's start to the start of fragment 2 that it hands off to,
+# as trivelo-trace renders the same two placements.
+handoff_gap() {
+    printf 'tick\npress motieven.donkergroen %s\npress motieven.lichtgroen %s\ntick 200\n' "$(slot_x 3)" "$(slot_x 2)" |
+        "$TRACE" --wav "$WORK/gap.wav" |
+        awk -F 'sample=' '/^@sound start/ { s[n++] = $2 } END { if (n >= 2) print s[n - 1] - s[n - 2] }'
+}
+
+# Places donkergroen in slot 3, then lichtgroen in slot 2 (fragments 2 and 1): the press
+# on slot 2 plays fragment 1, which hands off to fragment 2 at its hand-off frame, some
+# 3.7 s later. Fails unless fragment 2 begins on that tick's frame.
+check_chain_on_grid() {
+    local gap out
+    gap=$(handoff_gap)
+    [ -n "$gap" ] || fail "trivelo-trace rendered no hand-off"
     place donkergroen 3
     sleep 0.5
     local near
     near=$(recorded)
     place lichtgroen 2
     sleep 4.5
-    local gap=$(((149 - 2) * 1200)) out
     out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm" "$FRAGMENTS/fragm2.pcm" "$gap")
     echo "$out"
     read -r a aerr b berr < <(echo "$out" | tr '=\n' '  ' | awk '{ print $2, $4, $6, $8 }')
@@ -114,6 +100,67 @@ case_chain() {
     echo "onset spacing off the tick grid by $off frames"
     # Within 3 ms.
     [ "${off#-}" -le 144 ] || fail "fragment 2 began $off frames off the grid"
+}
+
+case_chain() {
+    setup
+    check_chain_on_grid
+}
+
+# The game stopped for 3 s mid-fragment (a debugger, a suspend, kill -STOP): it goes on
+# where it was. The same stream plays on (the device was not taken for lost), the sound
+# comes back with the process, the ticks do not burst to make up for the time away, and
+# a chain after it is on the grid.
+case_pause() {
+    setup "$TRIVELO_MEASURE"
+    local stream
+    stream=$(sink_input)
+    [ -n "$stream" ] || fail "the game has no stream on the sink"
+    place donkergroen 3
+    sleep 1
+    kill -STOP "$GAME_PID"
+    sleep 3
+    local resumed
+    resumed=$(recorded)
+    kill -CONT "$GAME_PID"
+    sleep 0.5
+    [ "$(sink_input)" = "$stream" ] || fail "the stream changed from $stream to $(sink_input): the device was reopened"
+    local peak
+    peak=$(peak_between "$resumed" "$(recorded)")
+    echo "peak in the half second after the pause: $peak"
+    [ "$peak" -gt 1000 ] || fail "no sound right after the pause (peak $peak)"
+    check_chain_on_grid
+    [ "$(sink_input)" = "$stream" ] || fail "the stream changed after the pause: the device was reopened"
+    local most
+    most=$(awk '/^probe second/ { if ($5 > m) m = $5 } END { print m + 0 }' "$WORK/game.err")
+    echo "most ticks in one second: $most"
+    # 40 a second; a second may hold a few more where the loop caught up after a wait.
+    [ "$most" -le 46 ] || fail "$most ticks in one second: the ticks burst after the pause"
+}
+
+# The game started before the sound server, as early in a login session: silent at
+# first, it finds the server once it is up and plays on the grid from then on.
+case_late_server() {
+    start_display
+    # The server's future address, and no ALSA card whatever this machine has: the
+    # server is the only way out.
+    cat >"$WORK/trivelo-early" <<WRAP
+#!/bin/sh
+unset SDL_AUDIODRIVER
+PULSE_SERVER=unix:$WORK/pulse.sock ALSA_CARD=no_such_card exec "$TRIVELO_REAL"
+WRAP
+    chmod +x "$WORK/trivelo-early"
+    TRIVELO=$WORK/trivelo-early start_game
+    grep -q "no sound device" "$WORK/game.err" || fail "the game found a sound device before the server ran"
+    sleep 1.5
+    if ! start_pulse "$WORK"; then
+        echo "SKIP: pulseaudio does not start:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 77
+    fi
+    record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
+    wait_for 5 has_stream || fail "the game did not find the sound server that started after it"
+    check_chain_on_grid
 }
 
 # The slider's knob all the way left (level 0): a placement sounds nothing.

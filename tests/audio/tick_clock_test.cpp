@@ -74,6 +74,26 @@ TEST(TickClock, HandOverToTheSteadyClockAndBackKeepsEveryTick)
     EXPECT_NEAR(static_cast<double>(previous), 1 + 4 * ticksPerSecond, 1);
 }
 
+// A host that was away (the process stopped for 3 s) goes on from where it was on the
+// steady clock, one tick now and then at the frame rate; a short wait (a slow frame) is
+// still caught up.
+TEST(TickClock, SteadyClockDropsTheTimeTheHostWasAway)
+{
+    TickClock c(lead, pressLead);
+    c.toSteady(0, 0);
+    c.look(0, 0);
+    EXPECT_EQ(c.look(50000, 1), 50000);
+    EXPECT_EQ(c.ticksDue(0, 50000), 3) << "50 ms: two ticks to catch up";
+    EXPECT_EQ(c.look(3050000, 3), 3000000);
+    EXPECT_EQ(c.ticksDue(0, 3050000), 4) << "after 3 s away only the next tick";
+    EXPECT_EQ(c.ticksDue(0, 3050000 + 1000000 / ticksPerSecond), 5);
+    // On the stream the stream itself stood still with the process: nothing to drop.
+    TickClock s(lead, pressLead);
+    s.look(0, 0);
+    s.look(3000000, 0);
+    EXPECT_EQ(s.ticksDue(0, 3000000), 1);
+}
+
 TEST(TickClock, ResumedStreamKeepsTheGridOfVoicesStartedBefore)
 {
     TickClock c(lead, pressLead);

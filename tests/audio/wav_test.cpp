@@ -1,7 +1,9 @@
 // trivelo-trace --wav on the real fragment renders: the seams of a chain, the fade of stop
 // all sounds, the volume, and the headroom of the whole solved song.
+#include "app/motifs.hpp"
+#include "composing/slot_lookup.hpp"
 #include "hosts/sound/fragment_sounds.hpp"
-#include "playback/fragment_timing.hpp"
+#include "hosts/sound/sound_format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +84,8 @@ TEST(WavOutput, ChainVoicesStartHandOffTicksApartAndSoundThere)
     ASSERT_EQ(c[1].fragment, 2);
     ASSERT_EQ(c[2].fragment, 3);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(c[i + 1].sample - c[i].sample, (fragmentTiming[c[i].fragment].handoffFrame - 2) * 1200LL);
-    for (const Start& s : run.starts) EXPECT_EQ(s.sample, (s.tick - 1) * 1200) << "tick " << s.tick;
+        EXPECT_EQ(c[i + 1].sample - c[i].sample, sound::handoffFrames(c[i].fragment));
+    for (const Start& s : run.starts) EXPECT_EQ(s.sample, (s.tick - 1) * sound::framesPerTick) << "tick " << s.tick;
 
     // The waveform is the three recordings at half volume laid at those samples, to the
     // rounding: any voice a frame off would leave its onset in the difference.
@@ -100,23 +102,24 @@ TEST(WavOutput, ChainVoicesStartHandOffTicksApartAndSoundThere)
     }
     EXPECT_LE(worst, 1) << "at frame " << worstAt;
     // The run ends at tick 702, before fragment 3 has rung out: the file runs on to its end.
-    EXPECT_EQ(run.frames(), c[2].sample + (fragmentTiming[3].endFrame - 2) * 1200LL);
+    EXPECT_EQ(run.frames(), c[2].sample + sound::endFrames(3));
 }
 
 TEST(WavOutput, StopAllFadesToSilenceWithinFiveMillisecondsWithoutAClick)
 {
     // Erasing the only slot during its playback stops all sounds, and nothing follows.
     Traced run = trace("tick 2\npress motieven.lichtgroen 20\ntick 100\npress motieven.wit 20\ntick 20\n");
-    const long long stop = 101 * 1200;
+    // The erasing press comes on tick 102.
+    const long long stop = 101LL * sound::framesPerTick, fiveMs = sound::sampleRate / 200;
     ASSERT_GT(run.frames(), stop + 1000);
     int before = 0;
-    for (long long t = stop - 480; t < stop; ++t) before = std::max(before, std::abs(run.left(t)));
+    for (long long t = stop - 2 * fiveMs; t < stop; ++t) before = std::max(before, std::abs(run.left(t)));
     ASSERT_GT(before, 500) << "the fragment sounds up to the stop";
     int step = 0;
-    for (long long t = stop; t < stop + 240; ++t) step = std::max(step, std::abs(run.left(t) - run.left(t - 1)));
+    for (long long t = stop; t < stop + fiveMs; ++t) step = std::max(step, std::abs(run.left(t) - run.left(t - 1)));
     // A cut would step by the whole amplitude; the ramp by little more than the music's own.
     EXPECT_LT(step, before / 4);
-    for (long long t = stop + 240; t < run.frames(); ++t) ASSERT_EQ(run.samples[2 * t], 0) << "frame " << t;
+    for (long long t = stop + fiveMs; t < run.frames(); ++t) ASSERT_EQ(run.samples[2 * t], 0) << "frame " << t;
 }
 
 TEST(WavOutput, LevelFiftySoundsAtHalfTheAmplitudeOfLevelHundred)
@@ -130,7 +133,7 @@ TEST(WavOutput, LevelFiftySoundsAtHalfTheAmplitudeOfLevelHundred)
     ASSERT_FALSE(full.starts.empty());
     ASSERT_EQ(half.starts.back().sample, full.starts.back().sample);
     double sumHalf = 0, sumFull = 0;
-    const long long from = full.starts.back().sample + 4800, to = from + 48000 * 3;
+    const long long from = full.starts.back().sample + sound::sampleRate / 10, to = from + sound::sampleRate * 3;
     ASSERT_LT(to, std::min(half.frames(), full.frames()));
     for (long long t = from; t < to; ++t)
         for (int ch = 0; ch < 2; ++ch) {
@@ -140,16 +143,14 @@ TEST(WavOutput, LevelFiftySoundsAtHalfTheAmplitudeOfLevelHundred)
     EXPECT_NEAR(std::sqrt(sumHalf / sumFull), 0.5, 0.005);
 }
 
-// Every slot right (the order of tests/scenarios/solved.trace), slot 2 last: its press
-// plays the whole song, here at level 100.
+// Every slot right, from slot 21 down to slot 2: the last press plays the whole song,
+// here at level 100.
 TEST(WavOutput, SolvedSongNeverClips)
 {
     std::string script = "tick 2\npress slider.knop 385\nmove 435\nrelease - 435\ntick 3\n";
-    for (const char* p : {"lichtroze 500", "bruin 470", "bruin 445", "zandgeel 420", "donkergeel 395", "groen 370",
-             "donkergroen 345", "lila 320", "rood 295", "lila 270", "rood 245", "lichtblauw 220", "donkerblauw 195",
-             "lichtblauw 170", "donkerblauw 145", "groen 120", "donkergroen 95", "groen 70", "donkergroen 45",
-             "lichtgroen 20"})
-        script += std::string("press motieven.") + p + "\n";
+    for (int slot = lastSlot; slot >= firstSlot; --slot)
+        script += "press motieven." + std::string(motifs[targetMotif[slot]].name) + " " + std::to_string(slotMiddle(slot))
+            + "\n";
     script += "tick 7000\nprint solved\n";
     Traced run = trace(script);
     ASSERT_NE(run.out.find("solved=2"), std::string::npos) << run.out;
@@ -157,7 +158,7 @@ TEST(WavOutput, SolvedSongNeverClips)
     ASSERT_EQ(run.starts.size(), 39u);
     for (std::size_t i = 20; i < run.starts.size(); ++i) {
         const Start& previous = run.starts[i - 1];
-        EXPECT_EQ(run.starts[i].sample - previous.sample, (fragmentTiming[previous.fragment].handoffFrame - 2) * 1200LL);
+        EXPECT_EQ(run.starts[i].sample - previous.sample, sound::handoffFrames(previous.fragment));
     }
     int peak = 0;
     for (std::int16_t s : run.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));

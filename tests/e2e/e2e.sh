@@ -49,6 +49,7 @@ solved_box() {
 
 case_solve() {
     start_display
+    read_target
     local box
     box=$(solved_box)
     [ -n "$box" ] || fail "trivelo-trace found no SOLVED! box"
@@ -247,6 +248,23 @@ case_no_display() {
         [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "display '$display': stderr is not one line: $(cat "$WORK/err")"
         grep -q '^trivelo: cannot open a window: ' "$WORK/err" || fail "display '$display': $(cat "$WORK/err")"
     done
+}
+
+# No sound device at all: the window opens and the game plays silently, and of the sound
+# libraries' complaints only our one line reaches stderr. ALSA's default card and the
+# PulseAudio server are ones that do not exist, whatever this machine has.
+case_no_sound() {
+    start_display
+    cat >"$WORK/trivelo-no-sound" <<WRAP
+#!/bin/sh
+unset SDL_AUDIODRIVER
+ALSA_CARD=no_such_card PULSE_SERVER="unix:$WORK/no-such-server" exec "$TRIVELO" "\$@"
+WRAP
+    chmod +x "$WORK/trivelo-no-sound"
+    TRIVELO=$WORK/trivelo-no-sound start_game
+    end_game
+    [ "$(wc -l <"$WORK/game.err")" -eq 1 ] || fail "stderr is not one line: $(cat "$WORK/game.err")"
+    grep -q '^trivelo: no sound device (.*); playing silently$' "$WORK/game.err" || fail "stderr: $(cat "$WORK/game.err")"
 }
 
 "case_$CASE"

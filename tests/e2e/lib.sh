@@ -5,9 +5,9 @@
 # SIGTERM into a quit that exits 0, which would make a hung game look like a success.
 
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/private-servers.sh"
 
 WORK=$(mktemp -d)
-XVFB_PID=
 GAME_PID=
 WID=
 WIN_W=0
@@ -23,10 +23,7 @@ end_game() {
 
 cleanup() {
     end_game
-    if [ -n "$XVFB_PID" ]; then
-        kill -KILL "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
+    stop_servers
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -36,25 +33,8 @@ fail() {
     exit 1
 }
 
-# Polls a command until it succeeds or the seconds run out.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.05
-    done
-}
-
 start_display() {
-    # -displayfd picks a free display number, so tests may run side by side.
-    exec 5> "$WORK/display"
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    exec 5>&-
-    wait_for 10 test -s "$WORK/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$WORK/display")"
+    start_xvfb "$WORK" || fail "Xvfb did not start"
 }
 
 start_game() {
@@ -95,6 +75,12 @@ centre_of() {
 
 # x + dx, in root units.
 shifted() { awk -v x="$1" -v d="$2" 'BEGIN { print x + d }'; }
+
+# The target arrangement by motif name, slot 2 to 21, into the array TARGET.
+read_target() {
+    read -ra TARGET <<<"$(printf 'target\n' | "$TRACE" | sed -n 's/^target=//p')"
+    [ "${#TARGET[@]}" -eq 20 ] || fail "trivelo-trace gave no target arrangement"
+}
 
 root_space() {
     printf 'tick\nbounds\n' | "$TRACE" | sed -n 's/^root=//p'
@@ -186,9 +172,12 @@ press_at() { mouse_to "$1" "$2"; xdotool mousedown 1; }
 release_at() { mouse_to "$1" "$2"; xdotool mouseup 1; }
 click_at() { press_at "$1" "$2"; xdotool mouseup 1; }
 
-# The centre of slot P's column, and a point in the upper half of a motif's row: the
-# lower half may be the highlighted row, which plays instead of placing.
-slot_x() { awk -v p="$1" 'BEGIN { print 25 * p - 40 + 12.5 }'; }
+# The centre of slot P's column (its label's), and a point in the upper half of a motif's
+# row: the lower half may be the highlighted row, which plays instead of placing.
+slot_x() {
+    read -r x _ <<<"$(centre_of "tekstframes.tekstframe$1")"
+    echo "$x"
+}
 row_upper_y() {
     read -r _ y _ h <<<"$(bounds "motieven.$1")"
     awk -v y="$y" -v h="$h" 'BEGIN { print y + h / 4 }'
@@ -196,7 +185,3 @@ row_upper_y() {
 place() {
     click_at "$(slot_x "$2")" "$(row_upper_y "$1")"
 }
-
-# The target arrangement, slot 2 to 21 (also played whole by tools/measure-desktop.sh).
-TARGET=(lichtgroen donkergroen groen donkergroen groen donkerblauw lichtblauw donkerblauw lichtblauw rood
-    lila rood lila donkergroen groen donkergeel zandgeel bruin bruin lichtroze)

@@ -1,22 +1,18 @@
 // The score format and the eleven scores: note names, rejected scores, and the seams of the
 // finished song (every fragment's beat 1 lands where the previous one's beat n+1 falls).
-//
-//   music_scores_test <directory of fragm1.score .. fragm11.score>
-
-#include "check.hpp"
 #include "score.hpp"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-using namespace trivelo::music;
-using music_test::check;
-
+namespace trivelo::music {
 namespace {
 
-void note_names()
+TEST(ScoreFormat, NoteNames)
 {
     struct Case { const char* word; int key; };
     const Case cases[] = {
@@ -24,12 +20,10 @@ void note_names()
         {"kick", 36}, {"snare", 38}, {"42", 42},
         {"H4", -1}, {"G#9", -1}, {"Cb-1", -1}, {"C10", -1}, {"c4", -1}, {"D", -1}, {"128", -1}, {"", -1},
     };
-    for (const Case& c : cases)
-        check(parse_key(c.word) == c.key, std::string("key of '") + c.word + "' is " +
-                                              std::to_string(parse_key(c.word)) + ", want " + std::to_string(c.key));
+    for (const Case& c : cases) EXPECT_EQ(parseKey(c.word), c.key) << "key of '" << c.word << "'";
 }
 
-void rejected_scores()
+TEST(ScoreFormat, BadScoresAreRefusedByFileAndLine)
 {
     const std::string head = "fragment 2\nbeats 16\npart lead 1 73\n";
     struct Case { std::string text; std::string message; };
@@ -59,94 +53,91 @@ void rejected_scores()
     for (const Case& c : cases) {
         std::string got = "(accepted)";
         try {
-            parse_score(c.text, "t.score");
+            parseScore(c.text, "t.score");
         } catch (const ScoreError& e) {
             got = e.what();
         }
-        check(got.starts_with(c.message), "want '" + c.message + "', got '" + got + "'");
+        EXPECT_TRUE(got.starts_with(c.message)) << "want '" << c.message << "', got '" << got << "'";
     }
+}
 
-    // Accepted: sharps are notes, '#' starting a word is a comment, chords and fractions.
-    const Score s = parse_score(head + "gain -2.5  # softer\n1 lead C#4,E4 1/2 90 # a comment\n2+2/3 lead A4 1+1/3 80\n",
-                                "t.score");
-    check(s.notes.size() == 3 && s.notes[0].key == 61 && s.notes[1].key == 64, "chord C#4,E4");
-    check(s.gain_db == -2.5, "gain -2.5");
-    check(s.notes[2].beat == Beat{8, 3} && s.notes[2].duration == Beat{4, 3}, "2+2/3 and 1+1/3");
+TEST(ScoreFormat, SharpsChordsFractionsAndComments)
+{
+    // Sharps are notes, '#' starting a word is a comment.
+    const Score s = parseScore("fragment 2\nbeats 16\npart lead 1 73\ngain -2.5  # softer\n"
+                               "1 lead C#4,E4 1/2 90 # a comment\n2+2/3 lead A4 1+1/3 80\n",
+                               "t.score");
+    ASSERT_EQ(s.notes.size(), 3u);
+    EXPECT_EQ(s.notes[0].key, 61);
+    EXPECT_EQ(s.notes[1].key, 64);
+    EXPECT_EQ(s.gainDb, -2.5);
+    EXPECT_EQ(s.notes[2].beat, (Beat {8, 3}));
+    EXPECT_EQ(s.notes[2].duration, (Beat {4, 3}));
+}
+
+std::vector<Score> loadScores()
+{
+    std::vector<Score> scores;
+    for (int n = 1; n <= fragmentCount; ++n)
+        scores.push_back(loadScore(std::string(TRIVELO_MUSIC_SCORE_DIR) + "/fragm" + std::to_string(n) + ".score"));
+    return scores;
 }
 
 // Seconds from a fragment's start to one of its beats, from the timing table alone.
-double beat_time(const Score& s, double beat)
+double beatTime(const Score& s, double beat)
 {
-    const Timing& t = s.timing();
-    return (kOnsetTicks + (beat - 1) * t.handoff_ticks / s.beats) / kTicksPerSecond;
+    const double handoffTicks = fragmentTiming[s.fragment].handoffFrame - startFrame;
+    return (onsetTicks + (beat - 1) * handoffTicks / s.beats) / ticksPerSecond;
 }
 
-double as_double(const Beat& b) { return static_cast<double>(b.p) / static_cast<double>(b.q); }
+double asDouble(const Beat& b) { return static_cast<double>(b.p) / static_cast<double>(b.q); }
 
-void the_song(const std::string& dir)
+TEST(Scores, EveryNoteSoundsOnItsBeatBeforeTheHandOff)
 {
-    std::vector<Score> scores;
-    for (int n = 1; n <= kFragmentCount; ++n) {
-        try {
-            scores.push_back(load_score(dir + "/fragm" + std::to_string(n) + ".score"));
-        } catch (const ScoreError& e) {
-            check(false, e.what());
-            return;
-        }
-        const Score& s = scores.back();
-        const std::string name = s.file;
-        check(s.fragment == n, name + " says it is fragment " + std::to_string(s.fragment));
-
+    const std::vector<Score> scores = loadScores();
+    for (int n = 1; n <= fragmentCount; ++n) {
+        const Score& s = scores[n - 1];
+        EXPECT_EQ(s.fragment, n) << s.file;
         bool downbeat = false;
         for (const Note& note : s.notes) {
-            const std::int64_t on = scheduled_frame(s.frame_of(note.beat));
-            const double want = beat_time(s, as_double(note.beat));
-            const std::string where = name + ":" + std::to_string(note.line);
-            check(std::abs(static_cast<double>(on) / kSampleRate - want) <= 0.001,
-                  where + ": note sounds more than 1 ms off its beat");
-            check(on < std::int64_t{s.timing().handoff_ticks + kOnsetTicks} * kFramesPerTick,
-                  where + ": note starts after the hand-off");
-            downbeat = downbeat || note.beat == Beat{1, 1};
+            const std::int64_t on = scheduledFrame(s.frameOf(note.beat));
+            const std::string where = s.file + ":" + std::to_string(note.line);
+            EXPECT_NEAR(static_cast<double>(on) / sound::sampleRate, beatTime(s, asDouble(note.beat)), 0.001)
+                << where << ": note sounds more than 1 ms off its beat";
+            EXPECT_LT(on, sound::handoffFrames(n)) << where << ": note starts after the hand-off";
+            downbeat = downbeat || note.beat == Beat {1, 1};
         }
-        check(downbeat, name + ": nothing sounds on beat 1");
+        EXPECT_TRUE(downbeat) << s.file << ": nothing sounds on beat 1";
     }
+}
 
-    // One tempo feel: beat lengths within 5% of each other.
+TEST(Scores, BeatLengthsWithinFivePercent)
+{
     double shortest = 1e9, longest = 0;
-    for (const Score& s : scores) {
-        const double beat = static_cast<double>(s.timing().handoff_ticks) / s.beats;
+    for (const Score& s : loadScores()) {
+        const double beat = static_cast<double>(sound::handoffFrames(s.fragment)) / s.beats;
         shortest = std::min(shortest, beat);
         longest = std::max(longest, beat);
     }
-    check(longest / shortest <= 1.05, "beat lengths range from " + std::to_string(shortest) + " to " +
-                                          std::to_string(longest) + " ticks");
+    EXPECT_LE(longest / shortest, 1.05) << "beat lengths range from " << shortest << " to " << longest << " frames";
+}
 
-    // The finished song: where each fragment's beat 1 sounds against the previous one's beat n+1.
+TEST(Scores, EachSeamOfTheSongFallsOnTheBeat)
+{
+    // Where each fragment's beat 1 sounds against the previous one's beat n+1.
+    const std::vector<Score> scores = loadScores();
+    constexpr auto order = songOrder();
     double start = 0; // seconds, song time of the current fragment's start
-    const int count = static_cast<int>(std::size(kSongOrder));
-    for (int i = 0; i + 1 < count; ++i) {
-        const Score& a = scores[static_cast<std::size_t>(kSongOrder[i] - 1)];
-        const Score& b = scores[static_cast<std::size_t>(kSongOrder[i + 1] - 1)];
-        const double next_start = start + static_cast<double>(a.timing().handoff_ticks) / kTicksPerSecond;
-        const double a_beat_after_last = start + beat_time(a, a.beats + 1);
-        const double b_first = next_start + static_cast<double>(scheduled_frame(b.frame_of({1, 1}))) / kSampleRate;
-        check(std::abs(b_first - a_beat_after_last) <= 0.001,
-              "seam " + std::to_string(i + 1) + " (" + a.file + " -> " + b.file + ") is " +
-                  std::to_string((b_first - a_beat_after_last) * 1000) + " ms off");
-        start = next_start;
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        const Score& a = scores[order[i] - 1];
+        const Score& b = scores[order[i + 1] - 1];
+        const double nextStart = start + static_cast<double>(sound::handoffFrames(a.fragment)) / sound::sampleRate;
+        const double aBeatAfterLast = start + beatTime(a, a.beats + 1);
+        const double bFirst = nextStart + static_cast<double>(scheduledFrame(b.frameOf({1, 1}))) / sound::sampleRate;
+        EXPECT_NEAR(bFirst, aBeatAfterLast, 0.001) << "seam " << i + 1 << " (" << a.file << " -> " << b.file << ")";
+        start = nextStart;
     }
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc != 2) {
-        std::cerr << "usage: music_scores_test <score directory>\n";
-        return 2;
-    }
-    note_names();
-    rejected_scores();
-    the_song(argv[1]);
-    return music_test::result();
-}
+} // namespace trivelo::music

@@ -1,6 +1,7 @@
 #include "tests/robustness/input_stream.hpp"
 
 #include "app/game.hpp"
+#include "composing/slot_lookup.hpp"
 #include "hosts/headless/headless_host.hpp"
 #include "tests/robustness/invariants.hpp"
 
@@ -58,7 +59,8 @@ clips::Clip* InputReader::element()
 double InputReader::pointerX()
 {
     std::uint8_t mode = byte();
-    auto boundary = [this] { return 25.0 * (byte() % 24) - 15; };
+    // The right bounds of slots 0..23: the grid's and a few beyond either end.
+    auto boundary = [this] { return slotRight(byte() % 24); };
     switch (mode % 8) {
     case 0:
         return boundary();
@@ -128,7 +130,6 @@ void apply(const InputEvent& e, Game& game, HeadlessHost& host, StreamObserver& 
         }
         return;
     }
-    host.setPointerX(e.x);
     game.stage.pointerMoved(e.x);
     clips::Clip* target = e.target;
     switch (e.kind) {

@@ -4,8 +4,8 @@
 //
 // Each event takes one byte for its kind and a few more for its arguments; a stream that
 // ends inside an event ends there. Pointer positions are finite, as a window gives them,
-// and aim at what matters to the logic: slot boundaries (25P - 15) and the values just
-// either side, negative and huge values, fractions anywhere across the root space.
+// and aim at what matters to the logic: the slots' bounds and the values just either
+// side, negative and huge values, fractions anywhere across the root space.
 #pragma once
 
 #include <cstddef>

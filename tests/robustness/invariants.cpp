@@ -1,6 +1,7 @@
 #include "tests/robustness/invariants.hpp"
 
 #include "app/game.hpp"
+#include "composing/slot_lookup.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <cstdarg>
@@ -115,10 +116,8 @@ std::optional<std::string> solved(const Game& game)
 
 std::optional<std::string> pointer(const Game& game)
 {
-    const Number& at = game.record.songpositie;
-    int expected = 1;
-    for (int k = firstSlot; k <= lastSlot; ++k)
-        if (at == k) expected = k;
+    int slot = slotNamedBy(game.record.songpositie);
+    int expected = isGridSlot(slot) ? slot : 1;
     int f = game.playback.aanwijzen->frame();
     if (f != expected) return broken("aanwijzen is on frame %d, songpositie asks for frame %d", f, expected);
     return {};

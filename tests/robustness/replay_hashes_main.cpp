@@ -12,7 +12,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: trivelo-replay-hashes SEED BYTES\n");
         return 2;
     }
-    auto run = trivelo::runRandomStream(std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[2], nullptr, 10));
+    auto run = trivelo::runRandomStream(std::strtoull(argv[1], nullptr, 10),
+        static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10)));
     for (std::uint64_t h : run.hashes) std::printf("%016" PRIx64 "\n", h);
     return 0;
 }

@@ -10,12 +10,6 @@ class HeadlessHost;
 class InvariantChecker;
 class StreamObserver;
 
-// The root x at the middle of slot P's column.
-constexpr double slotMiddle(int slot)
-{
-    return 25.0 * slot - 27.5;
-}
-
 void placeTargetArrangement(Game& game, HeadlessHost& host, StreamObserver& observer,
     InvariantChecker* checker = nullptr);
 

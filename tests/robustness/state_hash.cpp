@@ -2,7 +2,7 @@
 
 #include "app/game.hpp"
 
-#include <bit>
+#include <cstring>
 
 namespace trivelo {
 
@@ -14,7 +14,9 @@ void Fnv::bytes(const void* data, std::size_t n)
 
 void Fnv::number(double v)
 {
-    auto bits = std::bit_cast<std::uint64_t>(v);
+    // The bits of the number (memcpy, not std::bit_cast: every library has it).
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
     bytes(&bits, sizeof bits);
 }
 

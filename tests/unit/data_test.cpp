@@ -3,6 +3,7 @@
 #include "app/game.hpp"
 #include "app/layout.hpp"
 #include "assets/embedded.hpp"
+#include "composing/slot_lookup.hpp"
 #include "controls/label_texts.hpp"
 #include "hosts/headless/headless_host.hpp"
 
@@ -99,24 +100,24 @@ TEST(LabelTexts, MalformedLinesAreNamed)
     }
 }
 
-// Slot P's column is root x 25P-40 to 25P-15, and every palette row spans slots 2..21.
+// Every label stands in its slot's column, and every palette row spans slots 2..21.
 TEST(Layout, ColumnsRowsAndSlider)
 {
     HeadlessHost host;
     Game game(host);
     for (int slot = trivelo::firstSlot; slot <= trivelo::lastSlot; ++slot) {
         auto* label = game.controls.labels[slot];
-        EXPECT_EQ(label->rootX(), 25 * slot - 40) << slot;
-        EXPECT_EQ(label->width(), 25) << slot;
+        EXPECT_EQ(label->rootX(), trivelo::slotLeft(slot)) << slot;
+        EXPECT_EQ(label->width(), trivelo::slotWidth) << slot;
         game.playback.aanwijzen->gotoAndStop(slot);
         auto* p = game.playback.aanwijs;
-        EXPECT_GE(p->rootX(), 25 * slot - 40) << slot;
-        EXPECT_LE(p->rootX() + p->width(), 25 * slot - 15) << slot;
+        EXPECT_GE(p->rootX(), trivelo::slotLeft(slot)) << slot;
+        EXPECT_LE(p->rootX() + p->width(), trivelo::slotRight(slot)) << slot;
     }
     for (int k = 1; k <= trivelo::motifCount; ++k) {
         auto* row = game.palette.rows[k];
-        EXPECT_EQ(row->rootX(), 10);
-        EXPECT_EQ(row->rootX() + row->width(), 510);
+        EXPECT_EQ(row->rootX(), trivelo::slotLeft(trivelo::firstSlot));
+        EXPECT_EQ(row->rootX() + row->width(), trivelo::slotRight(trivelo::lastSlot));
         if (k == 1) continue;
         auto* hi = game.palette.highlighted[k];
         // The highlighted row leaves part of its row pressable.

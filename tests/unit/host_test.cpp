@@ -1,6 +1,7 @@
 // What the core asks of its host, seen from the headless host: sounds that ring on by
 // themselves, stop all sounds, and the cases the logic leaves to the host.
 #include "app/game.hpp"
+#include "composing/slot_lookup.hpp"
 #include "hosts/headless/headless_host.hpp"
 #include "playback/fragment_timing.hpp"
 #include "tests/robustness/allocation_count.hpp"
@@ -13,6 +14,7 @@ namespace {
 
 using trivelo::Game;
 using trivelo::HeadlessHost;
+using trivelo::slotMiddle;
 
 struct Fixture {
     HeadlessHost host;
@@ -24,7 +26,7 @@ struct Fixture {
     }
     void press(const char* path, double x)
     {
-        host.setPointerX(x);
+        game.stage.pointerMoved(x);
         game.stage.press(*game.stage.find(path));
     }
     void ticks(int n)
@@ -46,8 +48,8 @@ struct Fixture {
 TEST(HeadlessHost, CutRunsTailRingsOnUnderTheRestart)
 {
     Fixture f;
-    f.press("motieven.rood", 110);
-    f.press("motieven.rood", 85);
+    f.press("motieven.rood", slotMiddle(6));
+    f.press("motieven.rood", slotMiddle(5));
     f.ticks(304);
     EXPECT_EQ(f.sounding(), (std::vector<int> {6, 6}));
     f.ticks(45);
@@ -59,8 +61,8 @@ TEST(HeadlessHost, CutRunsTailRingsOnUnderTheRestart)
 TEST(HeadlessHost, StopAllSilencesEveryVoiceUntilTheNextStart)
 {
     Fixture f;
-    f.press("motieven.groen", 60);
-    f.press("motieven.lichtgroen", 35);
+    f.press("motieven.groen", slotMiddle(4));
+    f.press("motieven.lichtgroen", slotMiddle(3));
     f.ticks(10);
     f.game.host.stopAllSounds();
     EXPECT_TRUE(f.sounding().empty());
@@ -105,10 +107,9 @@ TEST(Logic, NoAllocationAfterStartUp)
 {
     Fixture f;
     long before = trivelo::allocationCount();
-    for (int slot = 2; slot <= 21; ++slot) f.press(slot % 2 ? "motieven.rood" : "motieven.lila", 25 * slot - 30);
-    f.press("motieven.lila1", 12);
+    for (int slot = 2; slot <= 21; ++slot) f.press(slot % 2 ? "motieven.rood" : "motieven.lila", slotMiddle(slot));
+    f.press("motieven.lila1", slotMiddle(2));
     f.press("aanwijzen.aanwijs", 0);
-    f.host.setPointerX(385);
     f.game.stage.pointerMoved(385);
     f.press("slider.knop", 385);
     f.game.stage.pointerMoved(300);

@@ -45,7 +45,8 @@ TEST(TraceScript, BadLinesAreRejectedByLine)
              {"press motieven.rood1 10", "no element 'motieven.rood1' on its clip's current frame"},
              {"press - 10", "no element '-' on its clip's current frame"}, {"release slider 0x10", "not a number: '0x10'"},
              {"move", "usage: move X"}, {"print", "usage: print NAME..."},
-             {"print blauw3", "no variable or element 'blauw3'"}, {"bounds fragm", "no element with an area 'fragm' on its clip's current frame"}}) {
+             {"print blauw3", "no variable or element 'blauw3'"}, {"bounds fragm", "no element with an area 'fragm' on its clip's current frame"},
+             {"target 2", "usage: target"}}) {
         TraceRun r = run("tick\n# a comment\n\n" + std::string(c.line) + "\nprint gain\n");
         EXPECT_EQ(r.status, 2) << c.line;
         EXPECT_EQ(r.err, "trivelo-trace: line 4: " + std::string(c.message) + "\n") << c.line;

@@ -1,6 +1,6 @@
 # Helpers of tools/measure-desktop.sh and tools/measure-sound.sh, on top of the e2e
-# tests' (tests/e2e/lib.sh: the work folder, positions in root units, the mouse): a
-# private X server big enough for the large window, programs started side by side and
+# tests' (tests/e2e/lib.sh: the work folder, the private servers, positions in root units,
+# the mouse): an X server big enough for the large window, programs started side by side and
 # their CPU time, a PulseAudio null sink recorded with arrival times, and the table of
 # figures beside the minimal program's.
 #
@@ -17,14 +17,10 @@ measure_cleanup() {
 }
 trap measure_cleanup EXIT
 
-# An X server with room for a 3240x2424 window.
+# An X server with room for a 3240x2424 window; its pid in XVFB_PID.
 start_big_display() {
-    exec 5>"$WORK/display"
-    Xvfb -displayfd 5 -screen 0 3400x2600x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    exec 5>&-
-    wait_for 10 test -s "$WORK/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$WORK/display")"
+    start_xvfb "$WORK" 3400x2600 || fail "Xvfb did not start"
+    XVFB_PID=${SERVER_PIDS[-1]}
 }
 
 # launch NAME COMMAND...: in the background, stderr (the probe lines) in $WORK/NAME.err;
@@ -97,26 +93,14 @@ memory_of() {
 }
 peak_mb() { awk '/^VmHWM:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$1/status"; }
 
-# A private PulseAudio server with a 48 kHz s16 null sink, recorded from its monitor by
-# trivelo-sink-clock into $WORK/rec.raw with arrival times in $WORK/rec.map.
+# The private PulseAudio null sink, recorded from its monitor by trivelo-sink-clock into
+# $WORK/rec.raw with arrival times in $WORK/rec.map.
 start_pulse_recording() {
-    mkdir -p "$WORK/home" "$WORK/run"
-    chmod 700 "$WORK/run"
-    export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run PULSE_SERVER=unix:$WORK/pulse.sock
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-        -L "module-null-sink sink_name=trivelo_test rate=48000 format=s16le channels=2" \
-        -L "module-native-protocol-unix socket=$WORK/pulse.sock auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
-    PIDS+=($!)
-    wait_for 10 pactl info >/dev/null 2>&1 || fail "pulseaudio does not start: $(cat "$WORK/pulse.log")"
+    start_pulse "$WORK" || fail "pulseaudio does not start: $(cat "$WORK/pulse.log")"
     mkfifo "$WORK/rec.fifo"
     "$BUILD/trivelo-sink-clock" record "$WORK/rec.raw" "$WORK/rec.map" <"$WORK/rec.fifo" &
     PIDS+=($!)
-    parec -d trivelo_test.monitor --raw --format=s16le --rate=48000 --channels=2 --latency-msec=5 >"$WORK/rec.fifo" 2>>"$WORK/pulse.log" &
-    PIDS+=($!)
-    wait_for 5 bash -c "pactl list short source-outputs | grep -q ." || fail "the recorder did not connect"
-    # A fresh null sink runs in 2-second blocks until it has been suspended and resumed.
-    pactl suspend-sink trivelo_test 1
-    pactl suspend-sink trivelo_test 0
+    record_sink "$WORK/rec.fifo" 2>>"$WORK/pulse.log" || fail "the recorder did not connect"
 }
 
 # click_to_sink N PREPARE AIM [FRAGMENT GAIN]: N times, PREPARE (silence), AIM (the

@@ -21,11 +21,12 @@
 namespace {
 
 using namespace trivelo::music;
+namespace sound = trivelo::sound;
 
-constexpr const char* kDefaultSoundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+constexpr const char* defaultSoundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
-constexpr std::int64_t kFadeInFrames = kSampleRate / 1000;    // 1 ms
-constexpr std::int64_t kFadeOutFrames = kSampleRate / 200;    // 5 ms, ending on exact zero
+constexpr std::int64_t fadeInFrames = sound::sampleRate / 1000;    // 1 ms
+constexpr std::int64_t fadeOutFrames = sound::sampleRate / 200;    // 5 ms, ending on exact zero
 
 struct Event {
     std::int64_t frame;
@@ -55,7 +56,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    std::string soundfont = kDefaultSoundfont;
+    std::string soundfont = defaultSoundfont;
     bool verbose = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
 
     Score score;
     try {
-        score = load_score(args[0]);
+        score = loadScore(args[0]);
     } catch (const ScoreError& e) {
         std::cerr << e.what() << '\n';
         return 2;
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
 
     Synth fs;
     fs.settings = new_fluid_settings();
-    fluid_settings_setnum(fs.settings, "synth.sample-rate", kSampleRate);
+    fluid_settings_setnum(fs.settings, "synth.sample-rate", sound::sampleRate);
     fluid_settings_setnum(fs.settings, "synth.gain", 0.5);
     fluid_settings_setint(fs.settings, "synth.polyphony", 256);
     fluid_settings_setint(fs.settings, "synth.cpu-cores", 1);
@@ -120,18 +121,18 @@ int main(int argc, char** argv)
     std::vector<Event> events;
     for (const Note& n : score.notes) {
         const int ch = score.parts[static_cast<std::size_t>(n.part)].channel;
-        events.push_back({scheduled_frame(score.frame_of(n.beat)), true, ch, n.key, n.velocity});
-        events.push_back({scheduled_frame(score.frame_of(end_of(n))), false, ch, n.key, 0});
+        events.push_back({scheduledFrame(score.frameOf(n.beat)), true, ch, n.key, n.velocity});
+        events.push_back({scheduledFrame(score.frameOf(endOf(n))), false, ch, n.key, 0});
     }
     // Offs before ons at the same frame, so a note struck again right after itself sounds.
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         return a.frame != b.frame ? a.frame < b.frame : (!a.on && b.on);
     });
 
-    const std::int64_t length = score.length_frames();
+    const std::int64_t length = score.lengthFrames();
     std::vector<float> left(static_cast<std::size_t>(length)), right(static_cast<std::size_t>(length));
     std::int64_t cur = 0;
-    auto render_to = [&](std::int64_t frame) {
+    auto renderTo = [&](std::int64_t frame) {
         frame = std::min(frame, length);
         if (frame > cur) {
             fluid_synth_write_float(fs.synth, static_cast<int>(frame - cur), left.data(), static_cast<int>(cur), 1,
@@ -140,28 +141,28 @@ int main(int argc, char** argv)
         }
     };
     for (const Event& e : events) {
-        render_to(e.frame);
+        renderTo(e.frame);
         if (e.on)
             fluid_synth_noteon(fs.synth, e.channel, e.key, e.velocity);
         else
             fluid_synth_noteoff(fs.synth, e.channel, e.key);
     }
-    render_to(length);
+    renderTo(length);
 
     // Gain, fades, and the conversion to 16 bits.
-    const double gain = std::pow(10.0, score.gain_db / 20.0);
+    const double gain = std::pow(10.0, score.gainDb / 20.0);
     std::vector<unsigned char> out(static_cast<std::size_t>(length) * 4);
-    double peak = 0, sum_sq = 0;
+    double peak = 0, sumSquares = 0;
     for (std::int64_t i = 0; i < length; ++i) {
         double fade = 1.0;
-        if (i < kFadeInFrames) fade = static_cast<double>(i) / kFadeInFrames;
-        const std::int64_t left_frames = length - 1 - i;
-        if (left_frames < kFadeOutFrames) fade = std::min(fade, static_cast<double>(left_frames) / kFadeOutFrames);
+        if (i < fadeInFrames) fade = static_cast<double>(i) / fadeInFrames;
+        const std::int64_t framesLeft = length - 1 - i;
+        if (framesLeft < fadeOutFrames) fade = std::min(fade, static_cast<double>(framesLeft) / fadeOutFrames);
         const double g = gain * fade;
         const double l = left[static_cast<std::size_t>(i)] * g;
         const double r = right[static_cast<std::size_t>(i)] * g;
         peak = std::max({peak, std::abs(l), std::abs(r)});
-        sum_sq += l * l + r * r;
+        sumSquares += l * l + r * r;
         const auto s16 = [](double v) {
             return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
         };
@@ -172,13 +173,13 @@ int main(int argc, char** argv)
         p[2] = static_cast<unsigned char>(rs & 0xff);
         p[3] = static_cast<unsigned char>((rs >> 8) & 0xff);
     }
-    const double peak_db = 20 * std::log10(std::max(peak, 1e-12));
-    const double rms_db = 10 * std::log10(std::max(sum_sq / (2.0 * static_cast<double>(length)), 1e-24));
+    const double peakDb = 20 * std::log10(std::max(peak, 1e-12));
+    const double rmsDb = 10 * std::log10(std::max(sumSquares / (2.0 * static_cast<double>(length)), 1e-24));
     if (verbose)
-        std::cerr << score.file << ": peak " << peak_db << " dBFS, rms " << rms_db << " dBFS, " << length
+        std::cerr << score.file << ": peak " << peakDb << " dBFS, rms " << rmsDb << " dBFS, " << length
                   << " frames\n";
     if (peak >= 1.0) {
-        std::cerr << score.file << ": clips (peak " << peak_db << " dBFS): lower its 'gain'\n";
+        std::cerr << score.file << ": clips (peak " << peakDb << " dBFS): lower its 'gain'\n";
         return 1;
     }
 

@@ -13,13 +13,13 @@ namespace trivelo::music {
 
 namespace {
 
-Beat make_beat(std::int64_t p, std::int64_t q)
+Beat makeBeat(std::int64_t p, std::int64_t q)
 {
     const std::int64_t g = std::gcd(p, q);
     return {p / g, q / g};
 }
 
-std::optional<std::int64_t> parse_uint(std::string_view s)
+std::optional<std::int64_t> parseUint(std::string_view s)
 {
     if (s.empty() || s.size() > 9) return std::nullopt;
     std::int64_t v = 0;
@@ -29,12 +29,12 @@ std::optional<std::int64_t> parse_uint(std::string_view s)
 }
 
 // "3", "3+1/2", "2/3".
-std::optional<Beat> parse_beat(std::string_view s)
+std::optional<Beat> parseBeat(std::string_view s)
 {
     std::int64_t whole = 0;
     std::string_view frac = s;
     if (const auto plus = s.find('+'); plus != std::string_view::npos) {
-        const auto w = parse_uint(s.substr(0, plus));
+        const auto w = parseUint(s.substr(0, plus));
         if (!w) return std::nullopt;
         whole = *w;
         frac = s.substr(plus + 1);
@@ -42,17 +42,17 @@ std::optional<Beat> parse_beat(std::string_view s)
     }
     const auto slash = frac.find('/');
     if (slash == std::string_view::npos) {
-        const auto w = parse_uint(frac);
+        const auto w = parseUint(frac);
         if (!w) return std::nullopt;
-        return make_beat(*w, 1);
+        return makeBeat(*w, 1);
     }
-    const auto p = parse_uint(frac.substr(0, slash));
-    const auto q = parse_uint(frac.substr(slash + 1));
+    const auto p = parseUint(frac.substr(0, slash));
+    const auto q = parseUint(frac.substr(slash + 1));
     if (!p || !q || *q == 0) return std::nullopt;
-    return make_beat(whole * *q + *p, *q);
+    return makeBeat(whole * *q + *p, *q);
 }
 
-std::string beat_text(const Beat& b)
+std::string beatText(const Beat& b)
 {
     const std::int64_t whole = b.p / b.q;
     const std::int64_t rest = b.p % b.q;
@@ -76,7 +76,7 @@ std::vector<std::string> split(const std::string& line, char sep)
     return out;
 }
 
-const std::map<std::string, int>& drum_names()
+const std::map<std::string, int>& drumNames()
 {
     static const std::map<std::string, int> names = {
         {"kick", 36},  {"rim", 37},      {"snare", 38},   {"clap", 39},    {"lowtom", 45},
@@ -91,26 +91,26 @@ const std::map<std::string, int>& drum_names()
 
 bool operator<(const Beat& a, const Beat& b) { return a.p * b.q < b.p * a.q; }
 
-std::int64_t Score::frame_of(const Beat& beat) const
+std::int64_t Score::frameOf(const Beat& beat) const
 {
-    // (beat - 1) beats of d/n ticks each, after the onset.
-    const std::int64_t num = (beat.p - beat.q) * timing().handoff_ticks * kFramesPerTick;
+    // (beat - 1) beats of d/n each, after the onset; d is the hand-off distance in frames.
+    const std::int64_t num = (beat.p - beat.q) * sound::handoffFrames(fragment);
     const std::int64_t den = beat.q * beats;
-    return std::int64_t{kOnsetTicks} * kFramesPerTick + (2 * num + den) / (2 * den);
+    return std::int64_t {onsetTicks} * sound::framesPerTick + (2 * num + den) / (2 * den);
 }
 
-int parse_key(const std::string& word)
+int parseKey(const std::string& word)
 {
     if (word.empty()) return -1;
-    if (const auto it = drum_names().find(word); it != drum_names().end()) return it->second;
+    if (const auto it = drumNames().find(word); it != drumNames().end()) return it->second;
     if (std::isdigit(static_cast<unsigned char>(word[0]))) {
-        const auto v = parse_uint(word);
+        const auto v = parseUint(word);
         return v && *v <= 127 ? static_cast<int>(*v) : -1;
     }
-    static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    static constexpr int semitoneOfLetter[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     const char letter = word[0];
     if (letter < 'A' || letter > 'G') return -1;
-    int key = kSemitone[letter - 'A'];
+    int key = semitoneOfLetter[letter - 'A'];
     std::size_t i = 1;
     if (i < word.size() && (word[i] == '#' || word[i] == 'b')) {
         key += word[i] == '#' ? 1 : -1;
@@ -123,26 +123,26 @@ int parse_key(const std::string& word)
         oct.remove_prefix(1);
     }
     if (oct.size() != 1) return -1;
-    const auto o = parse_uint(oct);
+    const auto o = parseUint(oct);
     if (!o) return -1;
     const int octave = negative ? -static_cast<int>(*o) : static_cast<int>(*o);
     const int midi = (octave + 1) * 12 + key; // C4 = 60
     return midi >= 0 && midi <= 127 ? midi : -1;
 }
 
-Score parse_score(const std::string& text, const std::string& file_name)
+Score parseScore(const std::string& text, const std::string& fileName)
 {
     Score s;
-    s.file = file_name;
+    s.file = fileName;
     std::istringstream in(text);
     std::string raw;
-    int line_no = 0;
-    bool gain_seen = false;
+    int lineNo = 0;
+    bool gainSeen = false;
     auto fail = [&](const std::string& msg) -> ScoreError {
-        return ScoreError(file_name + ":" + std::to_string(line_no) + ": " + msg);
+        return ScoreError(fileName + ":" + std::to_string(lineNo) + ": " + msg);
     };
     auto number = [&](const std::string& word, const char* what, int lo, int hi) {
-        const auto v = parse_uint(word);
+        const auto v = parseUint(word);
         if (!v || *v < lo || *v > hi)
             throw fail(std::string("bad ") + what + " '" + word + "' (expected " + std::to_string(lo) +
                        ".." + std::to_string(hi) + ")");
@@ -150,7 +150,7 @@ Score parse_score(const std::string& text, const std::string& file_name)
     };
 
     while (std::getline(in, raw)) {
-        ++line_no;
+        ++lineNo;
         // A comment starts with a '#' that begins a word, so C#4 is a note.
         for (std::size_t i = 0; i < raw.size(); ++i) {
             if (raw[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1])))) {
@@ -167,14 +167,14 @@ Score parse_score(const std::string& text, const std::string& file_name)
         if (head == "fragment") {
             if (w.size() != 2) throw fail("expected 'fragment <1..11>'");
             if (s.fragment != 0) throw fail("fragment given twice");
-            s.fragment = number(w[1], "fragment number", 1, kFragmentCount);
+            s.fragment = number(w[1], "fragment number", 1, fragmentCount);
         } else if (head == "beats") {
             if (w.size() != 2) throw fail("expected 'beats <n>'");
             if (s.beats != 0) throw fail("beats given twice");
             s.beats = number(w[1], "beat count", 1, 999);
         } else if (head == "gain") {
             if (w.size() != 2) throw fail("expected 'gain <dB>'");
-            if (gain_seen) throw fail("gain given twice");
+            if (gainSeen) throw fail("gain given twice");
             const std::string& g = w[1];
             const std::size_t skip = g.size() > 1 && g[0] == '+' ? 1 : 0;
             double v = 0;
@@ -182,13 +182,13 @@ Score parse_score(const std::string& text, const std::string& file_name)
             // Written so that NaN, which compares false with everything, is refused too.
             if (ec != std::errc{} || ptr != g.data() + g.size() || !(v >= -40 && v <= 40))
                 throw fail("bad gain '" + g + "' (expected dB between -40 and 40)");
-            s.gain_db = v;
-            gain_seen = true;
+            s.gainDb = v;
+            gainSeen = true;
         } else if (head == "part") {
             if (w.size() < 4) throw fail("expected 'part <name> <channel 1..16> <program 0..127> [key=value...]'");
             Part p;
             p.name = w[1];
-            p.line = line_no;
+            p.line = lineNo;
             if (!std::isalpha(static_cast<unsigned char>(p.name[0]))) throw fail("bad part name '" + p.name + "'");
             for (const Part& q : s.parts) {
                 if (q.name == p.name) throw fail("part '" + p.name + "' defined twice");
@@ -216,7 +216,7 @@ Score parse_score(const std::string& text, const std::string& file_name)
         } else if (std::isdigit(static_cast<unsigned char>(head[0]))) {
             if (s.fragment == 0 || s.beats == 0) throw fail("event before the 'fragment' and 'beats' lines");
             if (w.size() != 5) throw fail("expected '<beat> <part> <notes> <duration> <velocity>'");
-            const auto beat = parse_beat(w[0]);
+            const auto beat = parseBeat(w[0]);
             if (!beat) throw fail("bad beat '" + w[0] + "' (write 3, 3+1/2 or 7/2)");
             if (*beat < Beat{1, 1}) throw fail("beat " + w[0] + " is before beat 1");
             if (!(*beat < Beat{s.beats + 1, 1}))
@@ -225,36 +225,36 @@ Score parse_score(const std::string& text, const std::string& file_name)
             const auto part = std::find_if(s.parts.begin(), s.parts.end(),
                                            [&](const Part& p) { return p.name == w[1]; });
             if (part == s.parts.end()) throw fail("unknown part '" + w[1] + "'");
-            const auto dur = parse_beat(w[3]);
+            const auto dur = parseBeat(w[3]);
             if (!dur || dur->p == 0) throw fail("bad duration '" + w[3] + "'");
             const int vel = number(w[4], "velocity", 1, 127);
-            const Beat off = make_beat(beat->p * dur->q + dur->p * beat->q, beat->q * dur->q);
-            if (s.frame_of(off) >= s.length_frames())
-                throw fail("note ending at beat " + beat_text(off) + " outlasts the clip");
+            const Beat off = makeBeat(beat->p * dur->q + dur->p * beat->q, beat->q * dur->q);
+            if (s.frameOf(off) >= s.lengthFrames())
+                throw fail("note ending at beat " + beatText(off) + " outlasts the clip");
             for (const std::string& name : split(w[2], ',')) {
-                const int key = parse_key(name);
+                const int key = parseKey(name);
                 if (key < 0) throw fail("unknown note '" + name + "'");
-                s.notes.push_back({*beat, *dur, static_cast<int>(part - s.parts.begin()), key, vel, line_no});
+                s.notes.push_back({*beat, *dur, static_cast<int>(part - s.parts.begin()), key, vel, lineNo});
             }
         } else {
             throw fail("unknown line '" + head + "'");
         }
     }
-    line_no = std::max(line_no, 1);
+    lineNo = std::max(lineNo, 1);
     if (s.fragment == 0) throw fail("missing 'fragment' line");
     if (s.beats == 0) throw fail("missing 'beats' line");
     if (s.notes.empty()) throw fail("no notes");
     return s;
 }
 
-Score load_score(const std::filesystem::path& path)
+Score loadScore(const std::filesystem::path& path)
 {
     std::ifstream f(path, std::ios::binary);
     const std::string name = path.filename().string();
     if (!f) throw ScoreError(name + ": cannot open " + path.string());
     std::ostringstream text;
     text << f.rdbuf();
-    return parse_score(text.str(), name);
+    return parseScore(text.str(), name);
 }
 
 } // namespace trivelo::music

@@ -1,7 +1,15 @@
-// Fragment scores: the text format of assets/music/*.score, the fragment timing table and
-// the conversion from beats to sample frames. Used by the renderer and by the music tests.
+// Fragment scores: the text format of assets/music/*.score and the conversion from beats to
+// output frames. Used by the renderer, the seam analyser and the music tests.
+//
+// The timing comes from the core's tables: a fragment's hand-off and end distances from
+// hosts/sound/sound_format.hpp (itself from playback/fragment_timing.hpp), the song order
+// from the target arrangement and the motif table (app/motifs.hpp).
 #pragma once
 
+#include "app/motifs.hpp"
+#include "hosts/sound/sound_format.hpp"
+
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -10,37 +18,26 @@
 
 namespace trivelo::music {
 
-// Frame clock and output format.
-inline constexpr int kTicksPerSecond = 40;
-inline constexpr int kSampleRate = 48000;
-inline constexpr int kFramesPerTick = kSampleRate / kTicksPerSecond; // 1200
-inline constexpr int kFragmentCount = 11;
-
 // Every fragment puts its beat 1 this many ticks after its start.
-inline constexpr int kOnsetTicks = 0;
+inline constexpr int onsetTicks = 0;
 
 // FluidSynth renders in blocks of 64 frames and starts a voice on a block boundary, so the
 // renderer sends each event at the boundary nearest its exact frame: at most 32 frames
 // (0.67 ms) off.
-inline constexpr std::int64_t kSynthBlock = 64;
-constexpr std::int64_t scheduled_frame(std::int64_t exact)
+inline constexpr std::int64_t synthBlock = 64;
+constexpr std::int64_t scheduledFrame(std::int64_t exact)
 {
-    return (exact + kSynthBlock / 2) / kSynthBlock * kSynthBlock;
+    return (exact + synthBlock / 2) / synthBlock * synthBlock;
 }
 
-struct Timing {
-    int handoff_ticks; // start -> start of the next slot's fragment
-    int end_ticks;     // start -> end of the clip
-};
-
-// Indexed by fragment number - 1.
-inline constexpr Timing kTiming[kFragmentCount] = {
-    {147, 223}, {304, 349}, {304, 349}, {304, 349}, {306, 349}, {304, 349},
-    {304, 349}, {303, 349}, {461, 505}, {305, 349}, {305, 349},
-};
-
-// The finished arrangement, read by fragment number.
-inline constexpr int kSongOrder[] = {1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7, 2, 3, 8, 9, 10, 10, 11};
+// The finished song, read by fragment number: the target arrangement, slot by slot.
+inline constexpr int songLength = lastSlot - firstSlot + 1;
+constexpr std::array<int, songLength> songOrder()
+{
+    std::array<int, songLength> order {};
+    for (int slot = firstSlot; slot <= lastSlot; ++slot) order[slot - firstSlot] = motifs[targetMotif[slot]].fragment;
+    return order;
+}
 
 // Exact non-negative fraction p/q in lowest terms.
 struct Beat {
@@ -74,18 +71,17 @@ struct Score {
     std::string file; // file name, for messages
     int fragment = 0;
     int beats = 0;    // n: whole beats of the main part, filling the hand-off distance
-    double gain_db = 0.0;
+    double gainDb = 0.0;
     std::vector<Part> parts;
     std::vector<Note> notes;
 
-    const Timing& timing() const { return kTiming[fragment - 1]; }
-    std::int64_t length_frames() const { return std::int64_t{timing().end_ticks} * kFramesPerTick; }
-    // Sample frame (from the fragment's start) of a beat position, rounded to nearest.
-    std::int64_t frame_of(const Beat& beat) const;
+    std::int64_t lengthFrames() const { return sound::endFrames(fragment); }
+    // Output frame (from the fragment's start) of a beat position, rounded to nearest.
+    std::int64_t frameOf(const Beat& beat) const;
 };
 
 // Where a note stops (not reduced to lowest terms).
-inline Beat end_of(const Note& n)
+inline Beat endOf(const Note& n)
 {
     return {n.beat.p * n.duration.q + n.duration.p * n.beat.q, n.beat.q * n.duration.q};
 }
@@ -95,11 +91,11 @@ struct ScoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-Score parse_score(const std::string& text, const std::string& file_name);
-Score load_score(const std::filesystem::path& path);
+Score parseScore(const std::string& text, const std::string& fileName);
+Score loadScore(const std::filesystem::path& path);
 
 // "D4" -> 62, "F#3", "Bb2", drum names ("kick", "snare", "hat", ...) or a plain MIDI number.
 // Returns -1 for anything else.
-int parse_key(const std::string& word);
+int parseKey(const std::string& word);
 
 } // namespace trivelo::music

@@ -31,8 +31,6 @@ public:
     void exitProgram(int) override {}
     void hostCommand(std::string_view) override {}
     void openAddress(std::string_view, std::string_view) override {}
-    double pointerX() const override { return x; }
-    double x = 0;
 };
 
 class Bench {
@@ -52,7 +50,6 @@ public:
     // A press on a palette row with the pointer at root x, as the desktop makes it.
     void press(const char* row, double x)
     {
-        host_.x = x;
         game_.stage.pointerMoved(x);
         game_.stage.press(*game_.stage.find(std::string("motieven.") + row));
     }

@@ -7,6 +7,7 @@
 //   move X              the pointer moves to root x X; a drag follows it
 //   print NAME...       variables, clips (frame and state), an element's x (PATH.x), texts
 //   bounds [PATH]       an element's area in root coordinates; alone, the root space
+//   target              the target arrangement: the motif names of slots 2..21, in order
 //
 // Requests to the host print as "@..." lines with the tick they came on.
 //

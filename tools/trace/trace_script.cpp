@@ -58,7 +58,7 @@ private:
             if (w.size() != 2) return "usage: move X";
             double x = number(w[1]);
             if (std::isnan(x)) return "not a number: '" + std::string(w[1]) + "'";
-            movePointer(x);
+            game_.stage.pointerMoved(x);
             return {};
         }
         if (cmd == "print") {
@@ -68,6 +68,7 @@ private:
             return {};
         }
         if (cmd == "bounds") return bounds(w);
+        if (cmd == "target") return target(w);
         return "unknown command '" + std::string(cmd) + "'";
     }
 
@@ -83,12 +84,6 @@ private:
         return {};
     }
 
-    void movePointer(double x)
-    {
-        host_.setPointerX(x);
-        game_.stage.pointerMoved(x);
-    }
-
     std::string mouse(const std::vector<std::string_view>& w)
     {
         bool press = w[0] == "press";
@@ -100,7 +95,7 @@ private:
             target = shownElement(w[1]);
             if (!target) return "no element '" + std::string(w[1]) + "' on its clip's current frame";
         }
-        movePointer(x);
+        game_.stage.pointerMoved(x);
         if (press)
             game_.stage.press(*target);
         else
@@ -156,6 +151,18 @@ private:
         if (!c || !c->hasRect()) return "no element with an area '" + std::string(w[1]) + "' on its clip's current frame";
         std::fprintf(out_, "%.*s=%g %g %g %g\n", static_cast<int>(w[1].size()), w[1].data(), c->rootX(), c->rootY(),
             c->width(), c->height());
+        return {};
+    }
+
+    std::string target(const std::vector<std::string_view>& w)
+    {
+        if (w.size() != 1) return "usage: target";
+        std::fputs("target=", out_);
+        for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+            const std::string_view name = motifs[targetMotif[slot]].name;
+            std::fprintf(out_, "%s%.*s", slot == firstSlot ? "" : " ", static_cast<int>(name.size()), name.data());
+        }
+        std::fputc('\n', out_);
         return {};
     }
 

@@ -1,9 +1,9 @@
 // WavRender: a run's sound, mixed offline by the game's own mixer on a virtual audio clock
 // and written to a WAV file (trivelo-trace --wav).
 //
-// Tick k starts at frame (k - 1) * 1200 of the output; a request made between ticks lies
-// on the frame of the tick just run, as if the press came the instant that tick ended, so
-// a chain started by a press keeps the same seams as one started by a tick.
+// Tick k starts at frame (k - 1) * framesPerTick of the output; a request made between
+// ticks lies on the frame of the tick just run, as if the press came the instant that tick
+// ended, so a chain started by a press keeps the same seams as one started by a tick.
 #pragma once
 
 #include "hosts/headless/headless_sound.hpp"

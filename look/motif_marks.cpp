@@ -1,4 +1,4 @@
-#include "hosts/desktop/motif_marks.hpp"
+#include "look/motif_marks.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -6,16 +6,16 @@
 
 namespace trivelo {
 
-void drawMark(Painter& painter, int motif, double cx, double cy, double radius, Colour colour)
+void drawMark(Pen& pen, int motif, double cx, double cy, double radius, Colour colour)
 {
     if (motif < 1 || motif > motifCount) return;
     const MarkShape& s = markShapes[motif];
     const double outline = radius * 0.3;
     if (s.points == 0) {
         if (s.hollow)
-            painter.strokeCircle(cx, cy, radius - outline / 2, outline, colour);
+            pen.strokeCircle(cx, cy, radius - outline / 2, outline, colour);
         else
-            painter.fillCircle(cx, cy, radius * 0.85, colour);
+            pen.fillCircle(cx, cy, radius * 0.85, colour);
         return;
     }
     // A triangle's centroid lies low in its circle: shift it so it looks centred.
@@ -30,9 +30,9 @@ void drawMark(Painter& painter, int motif, double cx, double cy, double radius, 
         pts.push_back({cx + ri * std::cos(a), cy + dy + ri * std::sin(a)});
     }
     if (s.hollow)
-        painter.stroke(pts, true, outline, colour);
+        pen.stroke(pts, true, outline, colour);
     else
-        painter.fillAround(pts, {cx, cy + dy}, colour, colour);
+        pen.fillAround(pts, {cx, cy + dy}, colour);
 }
 
 } // namespace trivelo

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/motifs.hpp"
-#include "hosts/desktop/painter.hpp"
+#include "look/pen.hpp"
 
 namespace trivelo {
 
@@ -32,6 +32,6 @@ inline constexpr MarkShape markShapes[motifCount + 1] {
 };
 
 // Draws motif K's mark centred on (cx, cy), `radius` root units from centre to corner.
-void drawMark(Painter& painter, int motif, double cx, double cy, double radius, Colour colour);
+void drawMark(Pen& pen, int motif, double cx, double cy, double radius, Colour colour);
 
 } // namespace trivelo

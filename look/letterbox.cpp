@@ -1,4 +1,4 @@
-#include "hosts/desktop/letterbox.hpp"
+#include "look/letterbox.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/game.hpp"
-#include "hosts/desktop/font_book.hpp"
-#include "hosts/desktop/letterbox.hpp"
+#include "look/letterbox.hpp"
+#include "look/text_metrics.hpp"
 
 #include <string>
 #include <vector>
@@ -18,12 +18,13 @@ struct TextCell {
     clips::Rect area;
 };
 
-// One line of one style, drawn as one rendered image.
+// One line of one style, drawn as one glyph run.
 struct TextRun {
     std::string text;
     const clips::TextStyle* style = nullptr;
     int pixelSize = 0;
-    RootPoint origin; // the image's top left
+    RootPoint origin; // the line's top left
+    double ascent = 0; // root units from the top to the baseline
 };
 
 // A text that is selected as a whole: a text element, or the character stack of a label.
@@ -41,6 +42,6 @@ struct TextBlock {
 };
 
 // The texts that are shown now, in drawing order.
-std::vector<TextBlock> layOutTexts(const Game& game, FontBook& fonts, const Letterbox& view);
+std::vector<TextBlock> layOutTexts(const Game& game, TextMetrics& metrics, const Letterbox& view);
 
 } // namespace trivelo

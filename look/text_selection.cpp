@@ -1,4 +1,4 @@
-#include "hosts/desktop/text_selection.hpp"
+#include "look/text_selection.hpp"
 
 #include <algorithm>
 

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "clips/clip.hpp"
+#include "look/root_point.hpp"
 
 namespace trivelo {
-
-struct RootPoint {
-    double x = 0, y = 0;
-};
 
 class Letterbox {
 public:

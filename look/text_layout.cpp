@@ -1,4 +1,4 @@
-#include "hosts/desktop/text_layout.hpp"
+#include "look/text_layout.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +19,13 @@ std::size_t nextCodePoint(const std::string& s, std::size_t i)
 }
 
 struct Measure {
-    FontBook& fonts;
-    TTF_Font* font;
+    TextMetrics& metrics;
+    clips::Face face;
+    int pixelSize;
     double scale;
     double width(const std::string& s, std::size_t from, std::size_t to) const
     {
-        return fonts.widthOf(font, std::string_view(s).substr(from, to - from)) / scale;
+        return metrics.width(face, pixelSize, std::string_view(s).substr(from, to - from)) / scale;
     }
 };
 
@@ -52,17 +53,17 @@ std::vector<std::pair<std::size_t, std::size_t>> wrapLines(const std::string& s,
     return lines;
 }
 
-void layOutBox(TextBlock& block, const clips::Clip& e, FontBook& fonts, const Letterbox& view, bool centred)
+void layOutBox(TextBlock& block, const clips::Clip& e, TextMetrics& metrics, const Letterbox& view, bool centred)
 {
     const clips::TextStyle& style = *e.textStyle();
     block.element = &e;
     block.text = e.text();
     block.area = {e.rootX(), e.rootY(), e.width(), e.height()};
-    const int px = FontBook::pixelSize(style, view.scale());
-    TTF_Font* font = fonts.font(style.face, px);
-    if (!font || block.text.empty()) return;
-    Measure m {fonts, font, view.scale()};
-    const double lineHeight = TTF_FontLineSkip(font) / view.scale();
+    const int px = pixelSizeOf(style, view.scale());
+    if (!metrics.has(style.face, px) || block.text.empty()) return;
+    Measure m {metrics, style.face, px, view.scale()};
+    const double lineHeight = metrics.lineSkip(style.face, px) / view.scale();
+    const double ascent = metrics.ascent(style.face, px) / view.scale();
     const double boxW = e.width() - 2 * textMargin;
     auto lines = wrapLines(block.text, m, style.wraps ? boxW : 0);
     double y = block.area.y + textMargin;
@@ -73,7 +74,7 @@ void layOutBox(TextBlock& block, const clips::Clip& e, FontBook& fonts, const Le
         // Whole output pixels, so that glyphs land on the pixel grid they were drawn for.
         x = block.area.x + (std::round(view.pixelX(x)) - view.pixelX(block.area.x)) / view.scale();
         y = block.area.y + (std::round(view.pixelY(y)) - view.pixelY(block.area.y)) / view.scale();
-        block.runs.push_back({block.text.substr(from, to - from), &style, px, {x, y}});
+        block.runs.push_back({block.text.substr(from, to - from), &style, px, {x, y}, ascent});
         for (std::size_t i = from; i < to; i = nextCodePoint(block.text, i)) {
             std::size_t j = nextCodePoint(block.text, i);
             double left = x + m.width(block.text, from, i), right = x + m.width(block.text, from, j);
@@ -88,7 +89,7 @@ void layOutBox(TextBlock& block, const clips::Clip& e, FontBook& fonts, const Le
     }
 }
 
-void layOutLabel(TextBlock& block, const clips::Clip& label, FontBook& fonts, const Letterbox& view)
+void layOutLabel(TextBlock& block, const clips::Clip& label, TextMetrics& metrics, const Letterbox& view)
 {
     block.element = &label;
     block.vertical = true;
@@ -97,15 +98,14 @@ void layOutLabel(TextBlock& block, const clips::Clip& label, FontBook& fonts, co
     for (const clips::Clip* c : label.children()) {
         if (!c->shown() || !c->textStyle() || c->text().empty()) continue;
         const clips::TextStyle& style = *c->textStyle();
-        const int px = FontBook::pixelSize(style, view.scale());
-        TTF_Font* font = fonts.font(style.face, px);
-        if (!font) continue;
-        double w = fonts.widthOf(font, c->text()) / view.scale();
-        double h = TTF_FontHeight(font) / view.scale();
+        const int px = pixelSizeOf(style, view.scale());
+        if (!metrics.has(style.face, px)) continue;
+        double w = metrics.width(style.face, px, c->text()) / view.scale();
+        double h = metrics.height(style.face, px) / view.scale();
         double x = block.area.x + (block.area.w - w) / 2;
         RootPoint origin {block.area.x + (std::round(view.pixelX(x)) - view.pixelX(block.area.x)) / view.scale(),
             block.area.y + (std::round(view.pixelY(y)) - view.pixelY(block.area.y)) / view.scale()};
-        block.runs.push_back({c->text(), &style, px, origin});
+        block.runs.push_back({c->text(), &style, px, origin, metrics.ascent(style.face, px) / view.scale()});
         std::size_t begin = block.text.size();
         block.text += c->text();
         block.cells.push_back({begin, block.text.size(), {origin.x, origin.y, w, h * 0.92}});
@@ -142,7 +142,13 @@ std::string TextBlock::textOf(std::size_t fromCell, std::size_t toCell) const
     return text.substr(cells[fromCell].begin, cells[toCell - 1].end - cells[fromCell].begin);
 }
 
-std::vector<TextBlock> layOutTexts(const Game& game, FontBook& fonts, const Letterbox& view)
+int pixelSizeOf(const clips::TextStyle& style, double scale)
+{
+    long px = std::lround(style.size * scale);
+    return px < 1 ? 1 : static_cast<int>(px);
+}
+
+std::vector<TextBlock> layOutTexts(const Game& game, TextMetrics& metrics, const Letterbox& view)
 {
     std::vector<TextBlock> blocks;
     for (const clips::Clip& c : game.stage.clips()) {
@@ -151,11 +157,11 @@ std::vector<TextBlock> layOutTexts(const Game& game, FontBook& fonts, const Lett
         for (int slot = firstSlot; slot <= lastSlot; ++slot) isLabel = isLabel || &c == game.controls.labels[slot];
         if (isLabel) {
             TextBlock b;
-            layOutLabel(b, c, fonts, view);
+            layOutLabel(b, c, metrics, view);
             if (!b.cells.empty()) blocks.push_back(std::move(b));
         } else if (c.textStyle() && c.hasRect()) {
             TextBlock b;
-            layOutBox(b, c, fonts, view, &c == game.controls.displaylevel);
+            layOutBox(b, c, metrics, view, &c == game.controls.displaylevel);
             blocks.push_back(std::move(b));
         }
     }

@@ -2,7 +2,7 @@
 // shown text highlights the characters it covers; on release they go to the clipboard.
 #pragma once
 
-#include "hosts/desktop/text_layout.hpp"
+#include "look/text_layout.hpp"
 
 #include <optional>
 #include <string>

@@ -1,0 +1,27 @@
+# The web page's build: emscripten compiles the same sources in a build tree of its own,
+# ${CMAKE_BINARY_DIR}/web, after the native build has rendered the music. It is part of
+# every build where emscripten is installed (tools/packages/web.txt); without it the
+# native build goes on alone and the web tests are left out.
+find_program(TRIVELO_EMCMAKE emcmake)
+find_program(TRIVELO_NODE node)
+if(NOT TRIVELO_EMCMAKE OR NOT TRIVELO_NODE)
+    message(STATUS "web page skipped: it needs emscripten and node (tools/packages/web.txt)")
+    return()
+endif()
+
+include(ExternalProject)
+set(TRIVELO_WEB_BUILD "${CMAKE_BINARY_DIR}/web")
+# Debian's emscripten finds its node modules only through NODE_PATH.
+set(_web_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+ExternalProject_Add(trivelo_web
+    SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+    BINARY_DIR "${TRIVELO_WEB_BUILD}"
+    CONFIGURE_COMMAND ${_web_env} ${TRIVELO_EMCMAKE} ${CMAKE_COMMAND} -S "${PROJECT_SOURCE_DIR}" -B "${TRIVELO_WEB_BUILD}"
+        -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRIVELO_WERROR=${TRIVELO_WERROR}
+        "-DTRIVELO_NATIVE_BUILD=${CMAKE_BINARY_DIR}"
+    BUILD_COMMAND ${_web_env} ${CMAKE_COMMAND} --build "${TRIVELO_WEB_BUILD}"
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+# The renders are made by tools/render-fragments, which the top-level list adds later: it
+# names that dependency once the target exists.

@@ -1,0 +1,21 @@
+// Colours of the look: eight bits a channel with alpha, and the few operations the look
+// derives its shades with.
+#pragma once
+
+#include <cstdint>
+
+namespace trivelo {
+
+struct Colour {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(Colour, Colour) = default;
+};
+
+Colour fromRgb(std::uint32_t rgb, std::uint8_t alpha = 255);
+// t = 0 gives a, t = 1 gives b.
+Colour mix(Colour a, Colour b, double t);
+Colour withAlpha(Colour c, double factor);
+// Perceived lightness 0..1, to choose dark or light marks on a colour.
+double lightness(Colour c);
+
+} // namespace trivelo

@@ -1,0 +1,76 @@
+// Look: what the stage looks like. Turns the stage as it stands into a draw list, every
+// element in creation order (the stacking order), each in its own look: palette rows,
+// highlighted row, labels, pointer, slider, quit button and the texts. It includes no
+// platform header; a host renders the list and measures text for it.
+#pragma once
+
+#include "app/game.hpp"
+#include "look/draw_list.hpp"
+#include "look/pen.hpp"
+#include "look/letterbox.hpp"
+#include "look/text_layout.hpp"
+#include "look/text_selection.hpp"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace trivelo {
+
+// The quit button's three looks: the host tells which one the pointer asks for.
+enum class ButtonLook { Rest, Hover, Pressed };
+
+class Look {
+public:
+    explicit Look(const Game& game);
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+
+    // Lays the shown texts out for an output; drawing and selection use what it gives.
+    const std::vector<TextBlock>& layOut(TextMetrics& metrics, const Letterbox& view);
+    const std::vector<TextBlock>& blocks() const { return blocks_; }
+
+    // The frame as it stands, with the texts as last laid out. No selection: none shown.
+    void draw(DrawList& list, ButtonLook quitLook, const TextSelection* selection) const;
+    // Changes whenever draw() would write another list.
+    std::uint64_t key(ButtonLook quitLook, const TextSelection* selection) const;
+
+    // The path of names of an element ("motieven.rood"); empty for the root.
+    std::string_view pathOf(const clips::Clip& element) const;
+
+private:
+    enum class Kind { Row, Highlight, Label, Pointer, Track, Knob, LevelText, QuitButton, Text };
+    struct Entry {
+        Kind kind;
+        int index;
+    };
+
+    void placeLayers();
+    std::vector<double> stateOf(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer) const;
+    std::uint64_t layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer,
+        double extra) const;
+    void drawBackdrop(Pen& p) const;
+    void drawElements(Pen& p, std::size_t from, std::size_t to, ButtonLook quitLook, const TextSelection* selection,
+        bool skipPointer) const;
+    void drawRow(Pen& p, const clips::Clip& row, int motif) const;
+    void drawHighlight(Pen& p, const clips::Clip& row, int motif) const;
+    void drawLabel(Pen& p, const clips::Clip& label) const;
+    void drawPointer(Pen& p, const clips::Clip& pointer) const;
+    void drawTrack(Pen& p, const clips::Clip& track) const;
+    void drawKnob(Pen& p, const clips::Clip& knob) const;
+    void drawQuitButton(Pen& p, const clips::Clip& button, ButtonLook look) const;
+    void drawBlock(Pen& p, const TextBlock& block, const TextSelection* selection) const;
+    const TextBlock* blockOf(const clips::Clip& element) const;
+
+    const Game& game_;
+    Letterbox view_;
+    std::unordered_map<const clips::Clip*, Entry> kinds_;
+    std::unordered_map<const clips::Clip*, std::string> paths_;
+    std::vector<TextBlock> blocks_;
+    // Elements from this index of the creation order on are in the top layer.
+    std::size_t upperStart_ = 0;
+    bool pointerOnTop_ = false;
+};
+
+} // namespace trivelo
