@@ -98,7 +98,16 @@ void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
     const long long previous = self->lastCallbackMicros_.load(std::memory_order_relaxed);
     // A block asked for more than two blocks' time after the last one: the device has
     // likely run dry in between.
-    if (previous != 0 && start - previous > 2 * self->blockMicros()) self->lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    const long long gap = previous != 0 ? start - previous : 0;
+    if (gap > 2 * self->blockMicros()) self->lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    // A device that holds little more than a block runs dry when a callback comes half a
+    // block late; over its first callbacks, a quarter block late is taken as warning
+    // enough, so that a device that cannot keep to small blocks leaves them before the
+    // first sound. A gap longer than dryGapMicros is the whole process stopped and resumed.
+    const long long slack = self->callbacks_.load(std::memory_order_relaxed) < probationCallbacks
+        ? self->blockMicros() / 4
+        : self->blockMicros() / 2;
+    if (gap > self->blockMicros() + slack && gap < dryGapMicros) self->dryCallbacks_.fetch_add(1, std::memory_order_relaxed);
     self->lastCallbackMicros_.store(start, std::memory_order_release);
     self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)), start);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
@@ -133,7 +142,7 @@ long long SdlSoundDevice::ticksDue()
     if (device_ != 0 && now - lastLive() > stalledMicros) loseDevice();
     // Small blocks that the device cannot keep fed: the larger ones from here on, on the
     // same device and at once.
-    if (device_ != 0 && blockFrames_ == bufferFrames && lateCallbacks_.load() >= lateCallbacksBeforeFallback) {
+    if (device_ != 0 && blockFrames_ == bufferFrames && dryCallbacks_.load() >= dryCallbacksBeforeFallback) {
         closeDevice();
         clock_.toSteady(mixer_.committed(), lastLive());
         blockFrames_ = fallbackBufferFrames;

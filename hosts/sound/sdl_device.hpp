@@ -21,10 +21,13 @@ class SdlSoundDevice : public SoundDevice {
 public:
     // The block asked for first: a press is heard within a block of it.
     static constexpr int bufferFrames = 256;
-    // The block after this many late callbacks (below) at 256 frames: the device runs
-    // dry with the small blocks, and the larger ones keep it fed.
+    // The block after a callback at 256 frames came late enough to run the device dry
+    // (see callback()): the device cannot keep to the small blocks (a PulseAudio server
+    // under load, say), and the larger ones keep it fed.
     static constexpr int fallbackBufferFrames = 512;
-    static constexpr int lateCallbacksBeforeFallback = 3;
+    static constexpr int dryCallbacksBeforeFallback = 1;
+    static constexpr long long probationCallbacks = 100;
+    static constexpr long long dryGapMicros = 100000;
     // A tick's sounds are sent this far ahead of their frame: two of the larger blocks
     // (the one being mixed and the next) plus a 60 Hz frame of main-loop wait.
     static constexpr long long tickLead = 2 * fallbackBufferFrames + 800;
@@ -98,7 +101,7 @@ private:
     sound::StartedVoices started_;
 
     std::atomic<long long> lastCallbackMicros_ {0};
-    std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, slowCallbacks_ {0};
+    std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, dryCallbacks_ {0}, slowCallbacks_ {0};
     long long losses_ = 0, reopens_ = 0;
 };
 
