@@ -24,7 +24,8 @@ BUILD=${1:-build}
 SONG=${SONG:-1}
 # A build tree is brought up to date; a folder of copied binaries is taken as it is.
 [ ! -f "$BUILD/CMakeCache.txt" ] ||
-    cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-minimal-sdl trivelo-sink-clock >/dev/null
+    cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-minimal-sdl trivelo-sink-clock \
+        trivelo-sound-measure >/dev/null
 TRACE=$BUILD/trivelo-trace
 GAME=$BUILD/trivelo-measure
 MINIMAL=$BUILD/trivelo-minimal-sdl
@@ -147,9 +148,11 @@ figure "CPU chain 3240x2424, X server %" "$x" "$(mdirty large 3)" "whole-window 
 figure "heap allocations per present, chain 3240x2424" "$apr" "$(mdirty large 4)" "$pps presents/s"
 end_process "$game"
 
-# The real sink.
+# The real sink. The minimal program gets the block that the game's sound device keeps to
+# on it (it leaves the small blocks where the device runs dry with them).
 start_pulse_recording
 export SDL_AUDIODRIVER=pulse
+BLOCK=$("$BUILD/trivelo-sound-measure" latency 5 | sed -n 's/.*blocks of \([0-9]*\) frames.*/\1/p')
 launch game "$GAME"
 game=$LAUNCHED
 attach trivelo

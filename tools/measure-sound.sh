@@ -21,7 +21,6 @@ FRAGMENT=$BUILD/fragments/fragm1.pcm
 . tests/e2e/lib.sh
 . tools/measure/lib.sh
 ROOT=$(root_space)
-BLOCK=$(sed -n 's/.*int bufferFrames = \([0-9]*\);.*/\1/p' hosts/sound/sdl_device.hpp)
 
 echo "== mixer CPU (two voices, 512-frame blocks)"
 "$BUILD/bench/sound/trivelo-bench-mixer" --benchmark_min_time=1 2>/dev/null | grep mixOne |
@@ -35,6 +34,8 @@ export SDL_AUDIODRIVER=pulse
 echo "== press to first sample mixed, PulseAudio (100 presses at random moments)"
 "$BUILD/trivelo-sound-measure" latency 100
 
+# The minimal program gets the block that the game's sound device keeps to on the sink.
+BLOCK=$("$BUILD/trivelo-sound-measure" latency 5 | sed -n 's/.*blocks of \([0-9]*\) frames.*/\1/p')
 start_display
 erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
