@@ -1,5 +1,7 @@
 #include "hosts/desktop/list_renderer.hpp"
 
+#include "look/key_hash.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,8 +33,15 @@ void ListRenderer::dropLayers()
     valid_ = {};
 }
 
+void ListRenderer::dropSprites()
+{
+    for (auto& [key, sprite] : sprites_) SDL_FreeSurface(sprite);
+    sprites_.clear();
+}
+
 void ListRenderer::setView(const Letterbox& view)
 {
+    dropSprites();
     if (view.scale() != view_.scale()) texts_.clear();
     view_ = view;
     valid_ = {};
@@ -86,12 +95,21 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
     const bool elementsNew = keepLayer(1, list, layers_[0]);
 
     const std::size_t from = list.layerBegin(Layer::Top), to = list.layerEnd[2];
-    const SDL_Rect top = topArea(list);
+    Placed placed;
+    SDL_Rect top;
+    const bool sprite = placeTop(list, placed, top);
+    if (!sprite) top = topArea(list);
+    auto drawTop = [&](const SDL_Rect& clip) {
+        target(frame, clip);
+        if (sprite)
+            painter_.raster().overlay(placed.shapes, placed.x, placed.y);
+        else
+            drawRange(list, from, to);
+    };
     std::size_t count = 0;
     if (whole || elementsNew) {
         copyArea(layers_[1], frame, nullptr);
-        target(frame, {0, 0, frame->w, frame->h});
-        drawRange(list, from, to);
+        drawTop({0, 0, frame->w, frame->h});
         changed_[count++] = {0, 0, frame->w, frame->h};
     } else {
         // Only where the top layer was and is: one area where the two meet, else two.
@@ -103,18 +121,17 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
             if (!empty(top)) changed_[count++] = top;
         }
         for (std::size_t i = 0; i < count; ++i) copyArea(layers_[1], frame, &changed_[i]);
-        for (std::size_t i = 0; i < count; ++i) {
-            target(frame, changed_[i]);
-            drawRange(list, from, to);
-        }
+        for (std::size_t i = 0; i < count; ++i) drawTop(changed_[i]);
     }
     shownTop_ = top;
     return {changed_.data(), count};
 }
 
-SDL_Rect ListRenderer::topArea(const DrawList& list)
+bool ListRenderer::topBounds(const DrawList& list, double& x0, double& y0, double& x1, double& y1, bool& glyphs)
 {
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    x0 = y0 = 1e300;
+    x1 = y1 = -1e300;
+    glyphs = false;
     auto take = [&](double ax, double ay, double bx, double by) {
         x0 = std::min(x0, ax);
         y0 = std::min(y0, ay);
@@ -138,12 +155,20 @@ SDL_Rect ListRenderer::topArea(const DrawList& list)
             }
             break;
         case Shape::Glyphs:
+            glyphs = true;
             if (SDL_Surface* image = texts_.get(list.textOf(c), c.face, c.top, c.pixelSize))
                 take(c.centre.x, c.centre.y, c.centre.x + image->w / view_.scale(), c.centre.y + image->h / view_.scale());
             break;
         }
     }
-    if (x0 > x1) return {};
+    return x0 <= x1;
+}
+
+SDL_Rect ListRenderer::topArea(const DrawList& list)
+{
+    double x0, y0, x1, y1;
+    bool glyphs;
+    if (!topBounds(list, x0, y0, x1, y1, glyphs)) return {};
     // Two pixels more on each side: the fading edge, and lines kept at least a pixel wide.
     const int left = static_cast<int>(std::floor(view_.pixelX(x0))) - 2, upper = static_cast<int>(std::floor(view_.pixelY(y0))) - 2;
     const SDL_Rect area {left, upper, static_cast<int>(std::ceil(view_.pixelX(x1))) + 2 - left,
@@ -151,6 +176,55 @@ SDL_Rect ListRenderer::topArea(const DrawList& list)
     const SDL_Rect space = spaceArea();
     SDL_Rect inside;
     return SDL_IntersectRect(&area, &space, &inside) ? inside : SDL_Rect {};
+}
+
+bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area)
+{
+    double x0, y0, x1, y1;
+    bool glyphs;
+    if (!topBounds(list, x0, y0, x1, y1, glyphs) || glyphs) return false;
+    // The commands seen from the top left of their area, so that the same look anywhere
+    // is the same picture; a thousandth of a root unit absorbs the rounding of places.
+    KeyHash h;
+    auto at = [](double v) { return std::round(v * 1024); };
+    h.add(view_.scale());
+    for (std::size_t i = list.layerBegin(Layer::Top); i < list.layerEnd[2] && i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        for (double v : {static_cast<double>(c.shape), c.fill ? 1.0 : 0.0, c.closed ? 1.0 : 0.0, c.width, c.radius, c.from,
+                 c.to, at(c.rect.x - x0), at(c.rect.y - y0), at(c.rect.w), at(c.rect.h), at(c.centre.x - x0),
+                 at(c.centre.y - y0), static_cast<double>(c.count)})
+            h.add(v);
+        for (Colour k : {c.top, c.bottom}) h.add(static_cast<double>(k.r << 24 | k.g << 16 | k.b << 8 | k.a));
+        if (c.shape == Shape::Polygon)
+            for (std::uint32_t k = 0; k < c.count; ++k) {
+                h.add(at(list.pointsOf(c)[k].x - x0));
+                h.add(at(list.pointsOf(c)[k].y - y0));
+            }
+    }
+    // Two pixels for the fading edge and lines kept a pixel wide, one for the rounding.
+    constexpr int margin = 3;
+    const double px = view_.pixelX(x0), py = view_.pixelY(y0);
+    auto kept = sprites_.find(h.value());
+    if (kept == sprites_.end()) {
+        // A bound on the pictures kept: the pointer's frames, at a few offsets.
+        if (sprites_.size() >= 512) dropSprites();
+        const int w = static_cast<int>(std::ceil((x1 - x0) * view_.scale())) + 2 * margin;
+        const int hgt = static_cast<int>(std::ceil((y1 - y0) * view_.scale())) + 2 * margin;
+        SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, w, hgt, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!made) return false;
+        SDL_FillRect(made, nullptr, 0);
+        targetSurface_ = made;
+        targetClip_ = {0, 0, w, hgt};
+        painter_.target(made, targetClip_, margin - px, margin - py, true);
+        drawRange(list, list.layerBegin(Layer::Top), list.layerEnd[2]);
+        kept = sprites_.emplace(h.value(), made).first;
+    }
+    const SDL_Surface* sprite = kept->second;
+    placed = {sprite, static_cast<int>(std::lround(px)) - margin, static_cast<int>(std::lround(py)) - margin};
+    const SDL_Rect whole {placed.x, placed.y, sprite->w, sprite->h};
+    const SDL_Rect space = spaceArea();
+    if (!SDL_IntersectRect(&whole, &space, &area)) area = {};
+    return true;
 }
 
 void ListRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t to)

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <unordered_map>
 
 namespace trivelo {
 
@@ -23,7 +25,11 @@ public:
     explicit ListRenderer(FontBook& fonts) : painter_(view_), texts_(fonts) {}
     ListRenderer(const ListRenderer&) = delete;
     ListRenderer& operator=(const ListRenderer&) = delete;
-    ~ListRenderer() { dropLayers(); }
+    ~ListRenderer()
+    {
+        dropLayers();
+        dropSprites();
+    }
 
     // A new output: the kept layers are dropped, and the texts too when the scale changed.
     void setView(const Letterbox& view);
@@ -35,8 +41,19 @@ private:
     bool keepLayer(std::size_t layer, const DrawList& list, SDL_Surface* below);
     void drawRange(const DrawList& list, std::size_t from, std::size_t to);
     void drawCommand(const DrawList& list, const DrawCommand& c);
+    // The root area that the top layer's commands may touch; false when it is empty.
+    bool topBounds(const DrawList& list, double& x0, double& y0, double& x1, double& y1, bool& glyphs);
     // The pixels that the top layer's commands may touch, within the root space.
     SDL_Rect topArea(const DrawList& list);
+    // The top layer as a picture of its own, made once for each look it takes at this
+    // scale (the pointer's frames, wherever it stands); false where it has text, which is
+    // drawn as it comes.
+    struct Placed {
+        const SDL_Surface* shapes = nullptr;
+        int x = 0, y = 0;
+    };
+    bool placeTop(const DrawList& list, Placed& placed, SDL_Rect& area);
+    void dropSprites();
     SDL_Rect spaceArea() const;
     void target(SDL_Surface* surface, const SDL_Rect& clip);
     void dropLayers();
@@ -51,6 +68,7 @@ private:
     std::array<std::uint64_t, 2> keys_ {};
     std::array<bool, 2> valid_ {};
     SDL_Rect shownTop_ {};
+    std::unordered_map<std::uint64_t, SDL_Surface*> sprites_;
     std::array<SDL_Rect, 2> changed_ {};
 };
 

@@ -10,7 +10,7 @@ std::span<const SDL_FPoint> Painter::toPixels(std::span<const RootPoint> points)
 {
     pixels_.clear();
     for (const RootPoint& p : points)
-        pixels_.push_back({static_cast<float>(view_.pixelX(p.x)), static_cast<float>(view_.pixelY(p.y))});
+        pixels_.push_back({static_cast<float>(pixelX(p.x)), static_cast<float>(pixelY(p.y))});
     return pixels_;
 }
 
@@ -28,7 +28,7 @@ void Painter::fillAround(std::span<const RootPoint> points, RootPoint, Colour to
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    raster_.fill(toPixels(points), top, bottom, static_cast<float>(view_.pixelY(minY)), static_cast<float>(view_.pixelY(maxY)));
+    raster_.fill(toPixels(points), top, bottom, static_cast<float>(pixelY(minY)), static_cast<float>(pixelY(maxY)));
 }
 
 void Painter::stroke(std::span<const RootPoint> points, bool closed, double width, Colour c)

@@ -22,8 +22,15 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     const Letterbox& view() const { return view_; }
-    // Later shapes go into `surface`, within `clip` (its pixels).
-    void target(SDL_Surface* surface, const SDL_Rect& clip) { raster_.target(surface, clip); }
+    // Later shapes go into `surface`, within `clip` (its pixels), moved by (dx, dy)
+    // pixels from where the view puts them; `clear` as the raster takes it.
+    void target(SDL_Surface* surface, const SDL_Rect& clip, double dx = 0, double dy = 0, bool clear = false)
+    {
+        raster_.target(surface, clip, clear);
+        dx_ = dx;
+        dy_ = dy;
+    }
+    Raster& raster() { return raster_; }
 
     // The colour runs from `top` to `bottom` over the shape's height.
     void fillConvex(std::span<const RootPoint> points, Colour top, Colour bottom);
@@ -50,7 +57,11 @@ private:
     void appendArc(double cx, double cy, double radius, double from, double to);
     std::span<const SDL_FPoint> toPixels(std::span<const RootPoint> points);
 
+    double pixelX(double x) const { return view_.pixelX(x) + dx_; }
+    double pixelY(double y) const { return view_.pixelY(y) + dy_; }
+
     const Letterbox& view_;
+    double dx_ = 0, dy_ = 0;
     Raster raster_;
     std::vector<RootPoint> outline_;
     std::vector<SDL_FPoint> pixels_;

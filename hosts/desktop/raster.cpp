@@ -28,6 +28,17 @@ void blend(Uint32& pixel, Colour c, unsigned a)
     pixel = 0xFF000000u | channel(16, c.r) | channel(8, c.g) | channel(0, c.b);
 }
 
+// `c` with alpha a over a premultiplied pixel, which stays premultiplied.
+void gather(Uint32& pixel, Colour c, unsigned a)
+{
+    const unsigned keep = 255 - a;
+    auto channel = [&](unsigned shift, unsigned v) {
+        const unsigned d = (pixel >> shift) & 0xFF;
+        return ((d * keep + v * a + 127) / 255) << shift;
+    };
+    pixel = channel(24, 255) | channel(16, c.r) | channel(8, c.g) | channel(0, c.b);
+}
+
 Colour mixed(Colour a, Colour b, float t)
 {
     auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
@@ -46,9 +57,10 @@ float segmentDistance(float px, float py, float x0, float y0, float x1, float y1
 
 } // namespace
 
-void Raster::target(SDL_Surface* surface, const SDL_Rect& clip)
+void Raster::target(SDL_Surface* surface, const SDL_Rect& clip, bool clear)
 {
     surface_ = surface;
+    clear_ = clear;
     SDL_Rect whole {0, 0, surface ? surface->w : 0, surface ? surface->h : 0};
     if (!SDL_IntersectRect(&clip, &whole, &clip_)) clip_ = {0, 0, 0, 0};
 }
@@ -115,7 +127,12 @@ void Raster::span(int y, int x0, int x1, Colour c)
         std::fill(row + x0, row + x1, opaque(c));
         return;
     }
-    for (int x = x0; x < x1; ++x) blend(row[x], c, c.a);
+    for (int x = x0; x < x1; ++x) {
+        if (clear_)
+            gather(row[x], c, c.a);
+        else
+            blend(row[x], c, c.a);
+    }
 }
 
 void Raster::cover(int x, int y, Colour c, float amount)
@@ -126,8 +143,37 @@ void Raster::cover(int x, int y, Colour c, float amount)
     Uint32& pixel = rowOf(surface_, y)[x];
     if (a == 255)
         pixel = opaque(c);
+    else if (clear_)
+        gather(pixel, c, a);
     else
         blend(pixel, c, a);
+}
+
+void Raster::overlay(const SDL_Surface* shapes, int x, int y)
+{
+    SDL_Rect in, at {x, y, shapes->w, shapes->h};
+    if (!surface_ || !SDL_IntersectRect(&at, &clip_, &in)) return;
+    for (int row = in.y; row < in.y + in.h; ++row) {
+        const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shapes->pixels)
+                                 + static_cast<std::ptrdiff_t>(row - y) * shapes->pitch)
+            + (in.x - x);
+        Uint32* to = rowOf(surface_, row) + in.x;
+        for (int i = 0; i < in.w; ++i) {
+            const Uint32 s = from[i];
+            const unsigned a = s >> 24;
+            if (a == 0) continue;
+            if (a == 255) {
+                to[i] = s;
+                continue;
+            }
+            const unsigned keep = 255 - a;
+            auto channel = [&](unsigned shift) {
+                const unsigned d = (to[i] >> shift) & 0xFF, v = (s >> shift) & 0xFF;
+                return std::min(255u, v + (d * keep + 127) / 255) << shift;
+            };
+            to[i] = 0xFF000000u | channel(16) | channel(8) | channel(0);
+        }
+    }
 }
 
 void Raster::fillPixels(const SDL_Rect& r, Colour c)

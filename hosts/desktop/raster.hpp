@@ -17,8 +17,10 @@ namespace trivelo {
 
 class Raster {
 public:
-    // Later shapes go into `surface`, within `clip` (in the surface's pixels).
-    void target(SDL_Surface* surface, const SDL_Rect& clip);
+    // Later shapes go into `surface`, within `clip` (in the surface's pixels). An opaque
+    // surface takes them over what it shows; a clear one (`clear`, starting all zero)
+    // gathers them premultiplied by their alpha, to be laid over another with overlay().
+    void target(SDL_Surface* surface, const SDL_Rect& clip, bool clear = false);
     const SDL_Rect& clip() const { return clip_; }
 
     // The inside of a closed outline (a point inside where a line from it crosses the
@@ -29,6 +31,10 @@ public:
     void stroke(std::span<const SDL_FPoint> points, bool closed, float width, Colour c);
     // A rectangle of whole pixels in one colour.
     void fillPixels(const SDL_Rect& r, Colour c);
+
+    // A clear surface's shapes (see target()) laid over the target with their top left at
+    // (x, y), within the clip.
+    void overlay(const SDL_Surface* shapes, int x, int y);
 
 private:
     struct Edge {
@@ -43,6 +49,7 @@ private:
 
     SDL_Surface* surface_ = nullptr;
     SDL_Rect clip_ {};
+    bool clear_ = false;
     std::vector<Edge> edges_, near_;
     struct Range {
         int from, to; // pixel columns, `to` excluded

@@ -146,6 +146,7 @@ long long SdlSoundDevice::ticksDue()
         closeDevice();
         clock_.toSteady(mixer_.committed(), lastLive());
         blockFrames_ = fallbackBufferFrames;
+        largerBlocks_ = true;
         deviceAdded_ = true;
         nextRetry_ = now + retryMicros;
     }
@@ -161,7 +162,9 @@ long long SdlSoundDevice::ticksDue()
         const long long resumeAt = trial.toStream(now);
         if (audioStarted_ && openDevice(resumeAt)) {
             clock_ = trial;
-            ++reopens_;
+            // Going over to the larger blocks is no loss of the device, nor its return.
+            if (!largerBlocks_) ++reopens_;
+            largerBlocks_ = false;
         }
         clock_.lookLasted(steadyMicros());
     }

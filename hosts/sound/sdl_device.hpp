@@ -93,6 +93,8 @@ private:
     // A press has stopped the sound and moved the grid; its fragment is yet to start.
     bool restarted_ = false;
     int blockFrames_ = bufferFrames;
+    // The device was closed to be opened again with the larger blocks.
+    bool largerBlocks_ = false;
     bool audioStarted_ = false, deviceAdded_ = false;
     long long nextRetry_ = 0, openedAt_ = 0, watchFrom_ = 0;
     double volume_ = 1, balance_ = 0;
