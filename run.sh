@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = --web ]; then
     tools/install-deps.sh run web
-    echo "run.sh: the web page is not part of this tree yet" >&2
-    exit 1
+    cmake -S . -B build -G Ninja -DTRIVELO_TESTS=OFF
+    # The native build renders the music first; the page is made from it in build/web.
+    cmake --build build --target trivelo_web
+    exec node tools/serve-web.mjs build/web/page
 fi
 tools/install-deps.sh run
 cmake -S . -B build -G Ninja -DTRIVELO_TESTS=OFF

@@ -57,11 +57,11 @@ void Stage::everyTick(Handler h)
 
 // Later clips are drawn above earlier ones, and children above their parent, so the
 // topmost element is the last shown one in creation order whose area holds the point.
-Clip* Stage::topmostAt(double rootX, double rootY, bool interactiveOnly) const
+Clip* Stage::pressTargetAt(double rootX, double rootY) const
 {
     for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
         const Clip& c = *it;
-        if (!c.hasRect() || (interactiveOnly && !c.interactive()) || !c.shown()) continue;
+        if (!c.hasRect() || !c.interactive() || !c.shown()) continue;
         double x = c.rootX(), y = c.rootY();
         if (rootX >= x && rootX < x + c.width() && rootY >= y && rootY < y + c.height())
             return const_cast<Clip*>(&c);

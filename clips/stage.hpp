@@ -19,7 +19,7 @@ namespace trivelo::clips {
 
 class Stage {
 public:
-    // frameCount of the root clip is 1: the root stands on one frame for the whole run.
+    // The root clip has a single frame, on which it stands for the whole run.
     Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
@@ -40,10 +40,9 @@ public:
     void everyTick(Handler h);
     void onReleaseAnywhere(Handler h) { releaseAnywhere_.add(h); }
 
-    // The topmost shown element with a hit area under the root point, or nullptr.
-    Clip* elementAt(double rootX, double rootY) const { return topmostAt(rootX, rootY, false); }
-    // Topmost shown interactive element: the one a press or release goes to.
-    Clip* pressTargetAt(double rootX, double rootY) const { return topmostAt(rootX, rootY, true); }
+    // The topmost shown element with a hit area and a mouse handler under the root point,
+    // or nullptr: the one a press or release there goes to.
+    Clip* pressTargetAt(double rootX, double rootY) const;
 
     // Mouse input. A press reaches only the element given; a release runs that element's
     // release handlers (if any element) and then the window-wide ones. Every driver of the
@@ -67,7 +66,6 @@ public:
 
 private:
     friend class Clip;
-    Clip* topmostAt(double rootX, double rootY, bool interactiveOnly) const;
 
     std::deque<Clip> clips_;
     Clip* root_;

@@ -1,4 +1,5 @@
-// The look of a text element: which embedded face, its size and colour.
+// The look of a text element: which embedded face, its size and colour. Each face has
+// its own weight (bold, black), so a style names none.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,6 @@ enum class Face : std::uint8_t {
 struct TextStyle {
     Face face = Face::SansBold;
     double size = 15;
-    bool bold = true;
     std::uint32_t rgb = 0x000000;
     bool wraps = false;
 };

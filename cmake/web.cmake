@@ -2,6 +2,10 @@
 # ${CMAKE_BINARY_DIR}/web, after the native build has rendered the music. It is part of
 # every build where emscripten is installed (tools/packages/web.txt); without it the
 # native build goes on alone and the web tests are left out.
+option(TRIVELO_WEB "Build the web page where emscripten is installed" ON)
+if(NOT TRIVELO_WEB)
+    return()
+endif()
 find_program(TRIVELO_EMCMAKE emcmake)
 find_program(TRIVELO_NODE node)
 if(NOT TRIVELO_EMCMAKE OR NOT TRIVELO_NODE)

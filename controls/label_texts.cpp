@@ -47,8 +47,6 @@ Line parseObject(const std::vector<std::string_view>& words, int line)
             l.style.face = clips::Face::Black;
         } else if (key == "size" && number(value) > 0) {
             l.style.size = number(value);
-        } else if (key == "weight" && value == "normal") {
-            l.style.bold = false;
         } else {
             fail(line, "unknown option '" + std::string(words[i]) + "'");
         }

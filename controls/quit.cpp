@@ -20,7 +20,7 @@ void einde(Game& game, int)
     if (r.presstageeinde == 1) {
         game.host.exitProgram(0);
         game.host.hostCommand("quit");
-        game.host.openAddress("JavaScript:parent.close()", "_self");
+        game.host.openAddress(closeAddress, closeWindow);
     }
     r.presstageeinde = 0;
 }

@@ -34,8 +34,9 @@ long long ticksAskedFor(std::string_view script)
             if (err == std::errc::result_out_of_range) return maxTicks + 1;
             if (err != std::errc() || n < 1) n = 1;
         }
+        // Compared before adding, so that a count near the type's limit cannot overflow.
+        if (n > maxTicks - total) return maxTicks + 1;
         total += n;
-        if (total > maxTicks) return total;
     }
     return total;
 }

@@ -1,25 +1,12 @@
 #include "hosts/desktop/font_book.hpp"
 
 #include "hosts/desktop/media_assets.hpp"
+#include "look/faces.hpp"
 
 #include <cmath>
 #include <string>
 
 namespace trivelo {
-
-namespace {
-
-std::string_view fileOf(clips::Face face)
-{
-    switch (face) {
-    case clips::Face::SansBold: return "LiberationSans-Bold.ttf";
-    case clips::Face::LabelBold: return "Carlito-Bold.ttf";
-    case clips::Face::Black: return "Inter-Black.otf";
-    }
-    return "LiberationSans-Bold.ttf";
-}
-
-} // namespace
 
 FontBook::~FontBook()
 {
@@ -37,13 +24,12 @@ TTF_Font* FontBook::font(clips::Face face, int pixelSize)
 {
     auto key = std::make_pair(face, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    auto bytes = assets::media::find(fileOf(face));
+    auto bytes = assets::media::find(faceFile(face));
     TTF_Font* font = nullptr;
     if (!bytes.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         // At 72 dpi a point is a pixel. Each face file already has its weight (bold,
-        // black), so no style is synthesised on top: a style's `bold` false with the
-        // Black face is that face at its own, normal, weight.
+        // black), so no style is synthesised on top.
         if (rw) font = TTF_OpenFontRW(rw, 1, pixelSize);
         if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }

@@ -1,5 +1,6 @@
 // trivelo: the desktop game. One window, no command line.
 #include "hosts/desktop/main_loop.hpp"
+#include "hosts/desktop/window_icon.hpp"
 #include "hosts/sound/sound_device.hpp"
 
 #include <SDL.h>
@@ -63,6 +64,7 @@ int main()
         return cannotOpenWindow();
     }
     SDL_SetWindowMinimumSize(window, 270, 202);
+    trivelo::setWindowIcon(window);
     if (!SDL_GetWindowSurface(window)) {
         SDL_DestroyWindow(window);
         TTF_Quit();

@@ -1,4 +1,4 @@
-// The desktop host's own embedded files (cmake: trivelo_media_assets): the fonts.
+// The desktop host's own embedded files (cmake: trivelo_media_assets): the fonts and the window's icon.
 #pragma once
 
 #include "assets/embedded.hpp"

@@ -27,10 +27,10 @@ bool Mixer::stopAll(long long position)
 
 bool Mixer::setVolume(double volume, double balance, long long position)
 {
-    const Volume v = appliedVolume(volume, balance);
+    const ChannelGains g = channelGains(appliedVolume(volume, balance));
     Request r {Request::volume, 0, position};
-    r.left = static_cast<float>(v.volume * std::min(1.0, 1 - v.balance));
-    r.right = static_cast<float>(v.volume * std::min(1.0, 1 + v.balance));
+    r.left = static_cast<float>(g.left);
+    r.right = static_cast<float>(g.right);
     return send(r);
 }
 

@@ -50,4 +50,15 @@ inline Volume appliedVolume(double volume, double balance)
     return {std::isnan(volume) ? 0 : std::clamp(volume, 0.0, 1.0), std::isnan(balance) ? 0 : std::clamp(balance, -1.0, 1.0)};
 }
 
+// Each channel's gain for a volume as applied: the balance turns one side down, never
+// the other up.
+struct ChannelGains {
+    double left = 1, right = 1;
+};
+
+inline ChannelGains channelGains(Volume v)
+{
+    return {v.volume * std::min(1.0, 1 - v.balance), v.volume * std::min(1.0, 1 + v.balance)};
+}
+
 } // namespace trivelo::sound

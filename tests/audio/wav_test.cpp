@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trivelo {
@@ -66,13 +67,16 @@ Traced trace(const std::string& script)
     return run;
 }
 
+// A trace line: a press on the motif's palette row, the pointer in the middle of the slot.
+std::string press(std::string_view motif, int slot)
+{
+    return "press motieven." + std::string(motif) + " " + std::to_string(slotMiddle(slot)) + "\n";
+}
+
 // Slots 2..4 hold lichtgroen, donkergroen, groen (fragments 1, 2, 3); the press on slot 2
 // plays the chain.
-const std::string chain = "tick 2\n"
-                          "press motieven.groen 60\n"
-                          "press motieven.donkergroen 35\n"
-                          "press motieven.lichtgroen 10\n"
-                          "tick 700\n";
+const std::string chain =
+    "tick 2\n" + press("groen", 4) + press("donkergroen", 3) + press("lichtgroen", 2) + "tick 700\n";
 
 TEST(WavOutput, ChainVoicesStartHandOffTicksApartAndSoundThere)
 {
@@ -108,7 +112,7 @@ TEST(WavOutput, ChainVoicesStartHandOffTicksApartAndSoundThere)
 TEST(WavOutput, StopAllFadesToSilenceWithinFiveMillisecondsWithoutAClick)
 {
     // Erasing the only slot during its playback stops all sounds, and nothing follows.
-    Traced run = trace("tick 2\npress motieven.lichtgroen 20\ntick 100\npress motieven.wit 20\ntick 20\n");
+    Traced run = trace("tick 2\n" + press("lichtgroen", 2) + "tick 100\n" + press("wit", 2) + "tick 20\n");
     // The erasing press comes on tick 102.
     const long long stop = 101LL * sound::framesPerTick, fiveMs = sound::sampleRate / 200;
     ASSERT_GT(run.frames(), stop + 1000);
@@ -126,9 +130,8 @@ TEST(WavOutput, LevelFiftySoundsAtHalfTheAmplitudeOfLevelHundred)
 {
     // The knob from level 50 to 100; the volume follows two ticks later. Then the same
     // fragment on the same tick in both runs.
-    Traced half = trace("tick 10\npress motieven.lichtgroen 20\ntick 200\n");
-    Traced full = trace("tick 2\npress slider.knop 385\nmove 435\nrelease - 435\ntick 8\n"
-                     "press motieven.lichtgroen 20\ntick 200\n");
+    Traced half = trace("tick 10\n" + press("lichtgroen", 2) + "tick 200\n");
+    Traced full = trace("tick 2\npress slider.knop 385\nmove 435\nrelease - 435\ntick 8\n" + press("lichtgroen", 2) + "tick 200\n");
     ASSERT_FALSE(half.starts.empty());
     ASSERT_FALSE(full.starts.empty());
     ASSERT_EQ(half.starts.back().sample, full.starts.back().sample);
@@ -149,8 +152,7 @@ TEST(WavOutput, SolvedSongNeverClips)
 {
     std::string script = "tick 2\npress slider.knop 385\nmove 435\nrelease - 435\ntick 3\n";
     for (int slot = lastSlot; slot >= firstSlot; --slot)
-        script += "press motieven." + std::string(motifs[targetMotif[slot]].name) + " " + std::to_string(slotMiddle(slot))
-            + "\n";
+        script += press(motifs[targetMotif[slot]].name, slot);
     script += "tick 7000\nprint solved\n";
     Traced run = trace(script);
     ASSERT_NE(run.out.find("solved=2"), std::string::npos) << run.out;

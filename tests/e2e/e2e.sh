@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # e2e.sh CASE TRIVELO TRIVELO_TRACE: one end-to-end case against the real program.
-# Positions come from trivelo-trace's `bounds`, so a change of layout moves the tests too.
+# Positions come from trivelo-trace's `bounds` and the solution from its `target`, so a
+# change of layout or of the target arrangement moves the tests too.
 set -euo pipefail
 CASE=$1
 TRIVELO=$2
@@ -133,7 +134,7 @@ case_quit() {
 
     start_game
     press_at "$x" "$y"
-    release_at 270 400
+    release_at $(nowhere)
     ! wait_game_exit 1 || fail "a press on quit released elsewhere ended the program"
     end_game
 
@@ -176,7 +177,7 @@ hover_quit() {
         read -r x y <<<"$(centre_of einde.eindeknop)"
         mouse_to "$x" "$y"
     else
-        mouse_to 270 400
+        mouse_to $(nowhere)
     fi
     hover_shown() {
         shot hover_after

@@ -73,6 +73,16 @@ centre_of() {
     bounds "$1" | awk '{ print $1 + $3 / 2, $2 + $4 / 2 }'
 }
 
+# A root point over no element, "X Y": across the middle, between the labels' bottom and
+# the root space's.
+nowhere() {
+    local ly lh rx ry rw rh
+    read -r _ ly _ lh <<<"$(bounds tekstframes.tekstframe2)"
+    read -r rx ry rw rh <<<"$(root_space)"
+    awk -v ly="$ly" -v lh="$lh" -v rx="$rx" -v ry="$ry" -v rw="$rw" -v rh="$rh" \
+        'BEGIN { print rx + rw / 2, (ly + lh + ry + rh) / 2 }'
+}
+
 # x + dx, in root units.
 shifted() { awk -v x="$1" -v d="$2" 'BEGIN { print x + d }'; }
 

@@ -1,11 +1,10 @@
-// The rendered fragments: length, silence at both ends, headroom where a tail overlaps the
-// next fragment's beginning, and even loudness across the eleven.
+// The rendered fragments: their length, silence at both ends, and headroom (the loudness
+// and the true peaks are loudness_test.cpp's).
 #include "score.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -54,13 +53,6 @@ int peak(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to)
     return p;
 }
 
-double rmsDb(const Render& r)
-{
-    double sum = 0;
-    for (std::int16_t v : r.s) sum += static_cast<double>(v) * v;
-    return 10 * std::log10(std::max(sum / static_cast<double>(r.s.size()), 1e-9) / (32767.0 * 32767.0));
-}
-
 TEST(Renders, LengthSilenceAtBothEndsAndHeadroom)
 {
     for (int n = 1; n <= fragmentCount; ++n) {
@@ -71,32 +63,6 @@ TEST(Renders, LengthSilenceAtBothEndsAndHeadroom)
         EXPECT_LE(peak(r.s, r.s.size() - 2 * sound::sampleRate / 10, r.s.size()), minus60dB)
             << r.name << ": not silent in its last 100 ms";
         EXPECT_LE(peak(r.s, 0, r.s.size()), minus1dB) << r.name << ": peak above -1 dBFS";
-    }
-}
-
-TEST(Renders, EvenLoudness)
-{
-    double loudest = -1e9, softest = 1e9;
-    for (const Render& r : renders()) {
-        loudest = std::max(loudest, rmsDb(r));
-        softest = std::min(softest, rmsDb(r));
-    }
-    EXPECT_LE(loudest - softest, 1.0) << "RMS levels span " << loudest - softest << " dB";
-}
-
-TEST(Renders, EveryTailUnderEveryBeginningStaysBelowMinusOneDecibel)
-{
-    // Any fragment may follow any other on the board.
-    for (int a = 1; a <= fragmentCount; ++a) {
-        for (int b = 1; b <= fragmentCount; ++b) {
-            const Render& ra = renders()[a - 1];
-            const Render& rb = renders()[b - 1];
-            int p = 0;
-            for (std::size_t i = 2 * static_cast<std::size_t>(sound::handoffFrames(a)), j = 0; i < ra.s.size() && j < rb.s.size();
-                 ++i, ++j)
-                p = std::max(p, std::abs(int {ra.s[i]} + int {rb.s[j]}));
-            EXPECT_LE(p, minus1dB) << ra.name << " tail over " << rb.name;
-        }
     }
 }
 

@@ -47,6 +47,11 @@ TEST(ScoreFormat, BadScoresAreRefusedByFileAndLine)
         {head + "tempo 120\n", "t.score:4: unknown line 'tempo'"},
         {head + "gain loud\n", "t.score:4: bad gain 'loud'"},
         {head + "gain nan\n", "t.score:4: bad gain 'nan'"},
+        {head + "onset 304\n", "t.score:4: bad onset '304' (expected 0..303)"},
+        {"beats 16\nonset 14\n", "t.score:2: onset before the 'fragment' line"},
+        {head + "1 lead D4 1 90\nonset 14\n", "t.score:5: onset after the first event"},
+        {head + "part pad 3 48 role=tune\n", "t.score:4: bad role 'tune' (lead or line)"},
+        {head + "part a 3 48 role=lead\npart b 4 48 role=lead\n", "t.score:5: part 'a' is already the lead"},
         {head, "t.score:3: no notes"},
         {"fragment 2\n# only a comment\n", "t.score:2: missing 'beats' line"},
     };
@@ -87,7 +92,7 @@ std::vector<Score> loadScores()
 double beatTime(const Score& s, double beat)
 {
     const double handoffTicks = fragmentTiming[s.fragment].handoffFrame - startFrame;
-    return (onsetTicks + (beat - 1) * handoffTicks / s.beats) / ticksPerSecond;
+    return (s.onsetTicks + (beat - 1) * (handoffTicks - s.onsetTicks) / s.beats) / ticksPerSecond;
 }
 
 double asDouble(const Beat& b) { return static_cast<double>(b.p) / static_cast<double>(b.q); }
@@ -111,15 +116,15 @@ TEST(Scores, EveryNoteSoundsOnItsBeatBeforeTheHandOff)
     }
 }
 
-TEST(Scores, BeatLengthsWithinFivePercent)
+TEST(ScoreFormat, AnOnsetPutsBeatOneAfterTheStartAndSharesTheRestOutInBeats)
 {
-    double shortest = 1e9, longest = 0;
-    for (const Score& s : loadScores()) {
-        const double beat = static_cast<double>(sound::handoffFrames(s.fragment)) / s.beats;
-        shortest = std::min(shortest, beat);
-        longest = std::max(longest, beat);
-    }
-    EXPECT_LE(longest / shortest, 1.05) << "beat lengths range from " << shortest << " to " << longest << " frames";
+    // 147 ticks = 14 + 7 x 19: beat 1 at tick 14, beat 8 on the hand-off.
+    const Score s = parseScore("fragment 1\nbeats 7\nonset 14\npart lead 1 73 role=lead\n1 lead D4 1 90\n", "t.score");
+    EXPECT_EQ(s.frameOf({1, 1}), 14 * sound::framesPerTick);
+    EXPECT_EQ(s.frameOf({2, 1}), 33 * sound::framesPerTick);
+    EXPECT_EQ(s.frameOf({8, 1}), sound::handoffFrames(1));
+    EXPECT_EQ(s.beatFrames(), 19 * sound::framesPerTick);
+    EXPECT_EQ(s.parts[0].role, Role::lead);
 }
 
 TEST(Scores, EachSeamOfTheSongFallsOnTheBeat)

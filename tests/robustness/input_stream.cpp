@@ -73,9 +73,10 @@ double InputReader::pointerX()
     case 4:
         return hugeValues[byte() % std::size(hugeValues)];
     default: {
-        // Fractions across the root space and a little beyond its edges.
+        // Fractions across the root space and 10 units beyond either edge.
         int hi = byte(), lo = byte();
-        return (hi * 256 + lo) / 65535.0 * 560.0 - 10.0;
+        const clips::Rect& space = game_.space;
+        return (hi * 256 + lo) / 65535.0 * (space.w + 20) + (space.x - 10);
     }
     }
 }

@@ -228,7 +228,6 @@ TEST(Clips, PressGoesToTheTopmostInteractiveElementOnly)
     EXPECT_EQ(stage.pressTargetAt(50, 15), &b);
     EXPECT_EQ(stage.pressTargetAt(50, 5), &a);
     EXPECT_EQ(stage.pressTargetAt(50, 25), nullptr);
-    EXPECT_EQ(stage.elementAt(50, 15), &picture);
 }
 
 TEST(Clips, PathsFromTheRoot)

@@ -76,7 +76,6 @@ TEST(LabelTexts, StylesAndTheObjectsOnTwoFrames)
         bool blackR = t.character == 'r' && (t.slot == 14 || t.slot == 21);
         EXPECT_EQ(t.style.size, nine ? 15.5 : blackR ? 10 : 15) << t.slot << t.character;
         EXPECT_EQ(t.style.face == trivelo::clips::Face::Black, blackR) << t.slot << t.character;
-        EXPECT_EQ(t.style.bold, !blackR) << t.slot << t.character;
     }
     EXPECT_EQ(twoFrames, 7 + 3 + 1);
 }

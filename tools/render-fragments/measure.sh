@@ -1,19 +1,43 @@
 #!/bin/sh
-# Prints peak and RMS level (dBFS) and length of each rendered fragment, measured with sox.
+# Prints the loudness of each rendered fragment and of the finished song, measured as EBU
+# R128 by ffmpeg's ebur128 filter: integrated loudness (LUFS), loudness range (LU) and true
+# peak (dBTP); and each fragment's sample peak and RMS level (dBFS), measured with sox.
 #
-#   tools/render-fragments/measure.sh [directory of fragm*.pcm, default build/fragments]
+#   tools/render-fragments/measure.sh [build directory, default build]
+#
+# The song is the renders laid at the target's twenty slots by the build's mix-song.
 set -eu
-dir=${1:-build/fragments}
-command -v sox >/dev/null || { echo "measure.sh: sox is not installed" >&2; exit 1; }
+build=${1:-build}
+dir=$build/fragments
+mixer=$build/tools/render-fragments/mix-song
+[ -x "$mixer" ] || { echo "measure.sh: no $mixer (build the mix-song target)" >&2; exit 1; }
+for tool in sox ffmpeg; do
+    command -v $tool >/dev/null || { echo "measure.sh: $tool is not installed" >&2; exit 1; }
+done
+raw="-t raw -r 48000 -e signed -b 16 -c 2 -L"
 
-printf '%-12s %10s %10s %10s %9s\n' fragment "peak dBFS" "RMS dBFS" frames seconds
+# "I LRA TP" of a raw stream on stdin.
+r128() {
+    ffmpeg -hide_banner -nostats -f s16le -ar 48000 -ac 2 -i - -af ebur128=peak=true -f null - 2>&1 |
+        awk '/Summary:/ { s = 1 } s && $1 == "I:" { i = $2 } s && $1 == "LRA:" { l = $2 } s && $1 == "Peak:" { p = $2 }
+             END { print i, l, p }'
+}
+
+printf '%-10s %8s %7s %7s %10s %10s %8s\n' fragment LUFS "LRA LU" dBTP "peak dBFS" "RMS dBFS" seconds
 for n in 1 2 3 4 5 6 7 8 9 10 11; do
     f="$dir/fragm$n.pcm"
     [ -f "$f" ] || { echo "measure.sh: no $f (build the fragment_renders target)" >&2; exit 1; }
     frames=$(( $(wc -c <"$f") / 4 ))
+    set -- $(r128 <"$f")
     # sox stats: the "Overall" column of the "Pk lev dB" and "RMS lev dB" rows.
-    sox -t raw -r 48000 -e signed -b 16 -c 2 -L "$f" -n stats 2>&1 | awk -v name="fragm$n" -v frames="$frames" '
+    sox $raw "$f" -n stats 2>&1 | awk -v name="fragm$n" -v frames="$frames" -v i="$1" -v l="$2" -v p="$3" '
         /^Pk lev dB/  { peak = $4 }
         /^RMS lev dB/ { rms = $4 }
-        END { printf "%-12s %10s %10s %10d %9.3f\n", name, peak, rms, frames, frames / 48000 }'
+        END { printf "%-10s %8s %7s %7s %10s %10s %8.3f\n", name, i, l, p, peak, rms, frames / 48000 }'
 done
+
+song=$(mktemp)
+trap 'rm -f "$song"' EXIT
+"$mixer" "$dir" "$song"
+set -- $(r128 <"$song")
+printf '%-10s %8s %7s %7s %10s %10s %8.3f\n' song "$1" "$2" "$3" - - "$(awk -v b="$(wc -c <"$song")" 'BEGIN { print b / 192000 }')"

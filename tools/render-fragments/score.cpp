@@ -93,10 +93,11 @@ bool operator<(const Beat& a, const Beat& b) { return a.p * b.q < b.p * a.q; }
 
 std::int64_t Score::frameOf(const Beat& beat) const
 {
-    // (beat - 1) beats of d/n each, after the onset; d is the hand-off distance in frames.
-    const std::int64_t num = (beat.p - beat.q) * sound::handoffFrames(fragment);
+    // (beat - 1) beats of (d - o)/n each, after the onset o; d is the hand-off distance.
+    const std::int64_t onset = std::int64_t {onsetTicks} * sound::framesPerTick;
+    const std::int64_t num = (beat.p - beat.q) * (sound::handoffFrames(fragment) - onset);
     const std::int64_t den = beat.q * beats;
-    return std::int64_t {onsetTicks} * sound::framesPerTick + (2 * num + den) / (2 * den);
+    return onset + (2 * num + den) / (2 * den);
 }
 
 int parseKey(const std::string& word)
@@ -172,6 +173,12 @@ Score parseScore(const std::string& text, const std::string& fileName)
             if (w.size() != 2) throw fail("expected 'beats <n>'");
             if (s.beats != 0) throw fail("beats given twice");
             s.beats = number(w[1], "beat count", 1, 999);
+        } else if (head == "onset") {
+            if (w.size() != 2) throw fail("expected 'onset <ticks>'");
+            if (s.fragment == 0) throw fail("onset before the 'fragment' line");
+            if (!s.notes.empty()) throw fail("onset after the first event");
+            const int handoffTicks = fragmentTiming[s.fragment].handoffFrame - startFrame;
+            s.onsetTicks = number(w[1], "onset", 0, handoffTicks - 1);
         } else if (head == "gain") {
             if (w.size() != 2) throw fail("expected 'gain <dB>'");
             if (gainSeen) throw fail("gain given twice");
@@ -204,13 +211,24 @@ Score parseScore(const std::string& text, const std::string& fileName)
                 if (eq == std::string::npos) throw fail("expected key=value, got '" + w[i] + "'");
                 const std::string key = w[i].substr(0, eq);
                 const std::string val = w[i].substr(eq + 1);
+                if (key == "role") {
+                    if (val == "lead") p.role = Role::lead;
+                    else if (val == "line") p.role = Role::line;
+                    else throw fail("bad role '" + val + "' (lead or line)");
+                    continue;
+                }
                 int* slot = key == "vol"   ? &p.volume
                             : key == "pan" ? &p.pan
                             : key == "rev" ? &p.reverb
                             : key == "cho" ? &p.chorus
                                            : nullptr;
-                if (!slot) throw fail("unknown part setting '" + key + "' (vol, pan, rev, cho)");
+                if (!slot) throw fail("unknown part setting '" + key + "' (vol, pan, rev, cho, role)");
                 *slot = number(val, key.c_str(), 0, 127);
+            }
+            if (p.role == Role::lead) {
+                for (const Part& q : s.parts) {
+                    if (q.role == Role::lead) throw fail("part '" + q.name + "' is already the lead");
+                }
             }
             s.parts.push_back(p);
         } else if (std::isdigit(static_cast<unsigned char>(head[0]))) {

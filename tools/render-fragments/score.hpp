@@ -18,9 +18,6 @@
 
 namespace trivelo::music {
 
-// Every fragment puts its beat 1 this many ticks after its start.
-inline constexpr int onsetTicks = 0;
-
 // FluidSynth renders in blocks of 64 frames and starts a voice on a block boundary, so the
 // renderer sends each event at the boundary nearest its exact frame: at most 32 frames
 // (0.67 ms) off.
@@ -47,6 +44,11 @@ struct Beat {
 };
 bool operator<(const Beat& a, const Beat& b);
 
+// What a part plays, for the seam analyser: the fragment's tune, another melodic voice
+// (a pickup, a phrase that crosses a seam, the note where one lands), or accompaniment
+// (chords, bass, drums), from which the harmony is read.
+enum class Role { accompaniment, lead, line };
+
 struct Part {
     std::string name;
     int channel = 0; // 0-based (channel 10 of the score is 9 here)
@@ -55,6 +57,7 @@ struct Part {
     int pan = 64;
     int reverb = 40;
     int chorus = 0;
+    Role role = Role::accompaniment;
     int line = 0;
 };
 
@@ -70,7 +73,8 @@ struct Note {
 struct Score {
     std::string file; // file name, for messages
     int fragment = 0;
-    int beats = 0;    // n: whole beats of the main part, filling the hand-off distance
+    int beats = 0;    // n: whole beats of the main part, from beat 1 to the hand-off
+    int onsetTicks = 0; // o: ticks from the start to beat 1 (a lead-in before the downbeat)
     double gainDb = 0.0;
     std::vector<Part> parts;
     std::vector<Note> notes;
@@ -78,6 +82,11 @@ struct Score {
     std::int64_t lengthFrames() const { return sound::endFrames(fragment); }
     // Output frame (from the fragment's start) of a beat position, rounded to nearest.
     std::int64_t frameOf(const Beat& beat) const;
+    // One beat in output frames: the hand-off distance after the onset, over n.
+    double beatFrames() const
+    {
+        return static_cast<double>(sound::handoffFrames(fragment) - std::int64_t {onsetTicks} * sound::framesPerTick) / beats;
+    }
 };
 
 // Where a note stops (not reduced to lowest terms).

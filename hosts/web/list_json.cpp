@@ -1,0 +1,158 @@
+#include "hosts/web/list_json.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace trivelo {
+
+void ListJson::number(double v)
+{
+    if (!std::isfinite(v)) v = 0;
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%.9g", v);
+    out_.append(buf, static_cast<std::size_t>(n));
+}
+
+void ListJson::colour(Colour c)
+{
+    out_ += '[';
+    for (int v : {c.r, c.g, c.b, c.a}) {
+        number(v);
+        out_ += ',';
+    }
+    out_.back() = ']';
+}
+
+void ListJson::text(std::string_view s)
+{
+    out_ += '"';
+    for (char ch : s) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out_ += '\\';
+            out_ += ch;
+        } else if (u < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out_ += buf;
+        } else {
+            out_ += ch;
+        }
+    }
+    out_ += '"';
+}
+
+// One command: its shape number (the order of Shape), fill or stroke, colours, and the
+// numbers its shape needs.
+void ListJson::command(const DrawList& list, const DrawCommand& c)
+{
+    out_ += "{\"s\":";
+    number(static_cast<int>(c.shape));
+    out_ += ",\"f\":";
+    out_ += c.fill ? '1' : '0';
+    out_ += ",\"c\":";
+    colour(c.top);
+    if (c.bottom != c.top) {
+        out_ += ",\"c2\":";
+        colour(c.bottom);
+    }
+    if (!c.fill) {
+        out_ += ",\"w\":";
+        number(c.width);
+    }
+    out_ += ",\"e\":";
+    text(c.element);
+    switch (c.shape) {
+    case Shape::Rect:
+    case Shape::RoundedRect:
+        out_ += ",\"r\":[";
+        for (double v : {c.rect.x, c.rect.y, c.rect.w, c.rect.h}) {
+            number(v);
+            out_ += ',';
+        }
+        out_.back() = ']';
+        out_ += ",\"rad\":";
+        number(c.radius);
+        break;
+    case Shape::Circle:
+    case Shape::Arc:
+        out_ += ",\"p\":[";
+        number(c.centre.x);
+        out_ += ',';
+        number(c.centre.y);
+        out_ += "],\"rad\":";
+        number(c.radius);
+        if (c.shape == Shape::Arc) {
+            out_ += ",\"a\":[";
+            number(c.from);
+            out_ += ',';
+            number(c.to);
+            out_ += ']';
+        }
+        break;
+    case Shape::Polygon: {
+        out_ += ",\"closed\":";
+        out_ += c.closed ? '1' : '0';
+        out_ += ",\"pts\":[";
+        const RootPoint* pts = list.pointsOf(c);
+        for (std::uint32_t i = 0; i < c.count; ++i) {
+            number(pts[i].x);
+            out_ += ',';
+            number(pts[i].y);
+            out_ += ',';
+        }
+        if (c.count > 0) out_.pop_back();
+        out_ += ']';
+        break;
+    }
+    case Shape::Glyphs:
+        out_ += ",\"t\":";
+        text(list.textOf(c));
+        out_ += ",\"face\":";
+        number(static_cast<int>(c.face));
+        out_ += ",\"px\":";
+        number(c.pixelSize);
+        out_ += ",\"p\":[";
+        number(c.centre.x);
+        out_ += ',';
+        number(c.centre.y);
+        out_ += "],\"asc\":";
+        number(c.ascent);
+        break;
+    }
+    out_ += '}';
+}
+
+const std::string& ListJson::write(const DrawList& list, bool all)
+{
+    out_.clear();
+    out_ += "{\"space\":[";
+    for (double v : {list.space.x, list.space.y, list.space.w, list.space.h}) {
+        number(v);
+        out_ += ',';
+    }
+    out_.back() = ']';
+    out_ += ",\"outside\":";
+    colour(list.outside);
+    out_ += ",\"layers\":[";
+    for (std::size_t l = 0; l < layerCount; ++l) {
+        if (l > 0) out_ += ',';
+        if (!all && any_ && sent_[l] == list.layerKey[l]) {
+            out_ += "null";
+            continue;
+        }
+        out_ += '[';
+        const std::size_t from = list.layerBegin(static_cast<Layer>(l)), to = list.layerEnd[l];
+        for (std::size_t i = from; i < to; ++i) {
+            if (i > from) out_ += ',';
+            command(list, list.commands[i]);
+        }
+        out_ += ']';
+        sent_[l] = list.layerKey[l];
+    }
+    any_ = true;
+    out_ += "]}";
+    return out_;
+}
+
+} // namespace trivelo

@@ -1,0 +1,126 @@
+// Renders the look's draw list (hosts/web/list_json.cpp) on the page's canvas. It draws
+// only what the list says; the letterbox comes from the module. The backdrop and the
+// elements are kept on canvases of their own while the list does not resend them, so a
+// tick of a chain draws only the pointer.
+
+const shapes = { rect: 0, roundedRect: 1, circle: 2, arc: 3, polygon: 4, glyphs: 5 };
+
+function css(c, factor = 1) {
+  return `rgba(${c[0]},${c[1]},${c[2]},${(c[3] / 255) * factor})`;
+}
+
+// The vertical extent a fill's gradient runs over.
+function extentOf(c) {
+  switch (c.s) {
+    case shapes.rect: case shapes.roundedRect: return [c.r[1], c.r[1] + c.r[3]];
+    case shapes.circle: case shapes.arc: return [c.p[1] - c.rad, c.p[1] + c.rad];
+    default: {
+      let lo = Infinity, hi = -Infinity;
+      for (let i = 1; i < c.pts.length; i += 2) { lo = Math.min(lo, c.pts[i]); hi = Math.max(hi, c.pts[i]); }
+      return [lo, hi];
+    }
+  }
+}
+
+export class CanvasRenderer {
+  constructor(canvas, family) {
+    this.canvas = canvas;
+    this.family = family; // face number -> CSS font family
+    this.layers = [[], [], []];
+    this.kept = [document.createElement('canvas'), document.createElement('canvas')];
+    this.view = null;
+  }
+
+  // view: {scale, ox, oy, left, top, right, bottom} in device pixels.
+  render(list, view) {
+    let from = 3;
+    list.layers.forEach((layer, i) => { if (layer) { this.layers[i] = layer; from = Math.min(from, i); } });
+    if (!this.view || Object.keys(view).some((k) => view[k] !== this.view[k])) from = 0;
+    this.view = view;
+    this.outside = list.outside;
+    const w = this.canvas.width, h = this.canvas.height;
+    for (let i = from; i < 2; ++i) {
+      const target = this.kept[i];
+      if (target.width !== w || target.height !== h) { target.width = w; target.height = h; }
+      this.paint(target, i === 0 ? null : this.kept[0], this.layers[i]);
+    }
+    this.paint(this.canvas, this.kept[1], this.layers[2]);
+  }
+
+  paint(target, below, commands) {
+    const ctx = target.getContext('2d');
+    const v = this.view;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    if (below) {
+      ctx.globalCompositeOperation = 'copy';
+      ctx.drawImage(below, 0, 0);
+      ctx.globalCompositeOperation = 'source-over';
+    } else {
+      ctx.fillStyle = css(this.outside);
+      ctx.fillRect(0, 0, target.width, target.height);
+    }
+    ctx.save();
+    // Nothing is drawn outside the root space: the pointer waits off screen there.
+    ctx.beginPath();
+    ctx.rect(v.left, v.top, v.right - v.left, v.bottom - v.top);
+    ctx.clip();
+    for (const c of commands) this.command(ctx, c);
+    ctx.restore();
+  }
+
+  command(ctx, c) {
+    const v = this.view;
+    if (c.s === shapes.glyphs) {
+      // At its own pixel size on whole device pixels, as it was measured.
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.font = `${c.px}px ${this.family[c.face]}`;
+      ctx.fillStyle = css(c.c);
+      const x = Math.round(v.ox + c.p[0] * v.scale);
+      const y = Math.round(v.oy + c.p[1] * v.scale) + Math.round(c.asc * v.scale);
+      ctx.fillText(c.t, x, y);
+      return;
+    }
+    ctx.setTransform(v.scale, 0, 0, v.scale, v.ox, v.oy);
+    ctx.beginPath();
+    switch (c.s) {
+      case shapes.rect: ctx.rect(c.r[0], c.r[1], c.r[2], c.r[3]); break;
+      case shapes.roundedRect: {
+        const rad = Math.max(0, Math.min(c.rad, c.r[2] / 2, c.r[3] / 2));
+        if (rad > 0) ctx.roundRect(c.r[0], c.r[1], c.r[2], c.r[3], rad); else ctx.rect(c.r[0], c.r[1], c.r[2], c.r[3]);
+        break;
+      }
+      case shapes.circle: ctx.arc(c.p[0], c.p[1], c.rad, 0, 2 * Math.PI); break;
+      case shapes.arc: ctx.arc(c.p[0], c.p[1], c.rad, c.a[0], c.a[1]); break;
+      case shapes.polygon:
+        ctx.moveTo(c.pts[0], c.pts[1]);
+        for (let i = 2; i < c.pts.length; i += 2) ctx.lineTo(c.pts[i], c.pts[i + 1]);
+        if (c.closed) ctx.closePath();
+        break;
+    }
+    if (c.f) {
+      if (c.c2) {
+        const [lo, hi] = extentOf(c);
+        const g = ctx.createLinearGradient(0, lo, 0, hi);
+        g.addColorStop(0, css(c.c));
+        g.addColorStop(1, css(c.c2));
+        ctx.fillStyle = g;
+      } else {
+        ctx.fillStyle = css(c.c);
+      }
+      ctx.fill();
+    } else {
+      // Never thinner than one pixel: a thinner line is a one-pixel line, fainter.
+      const px = c.w * v.scale;
+      ctx.lineWidth = px < 1 ? 1 / v.scale : c.w;
+      ctx.strokeStyle = css(c.c, px < 1 ? px : 1);
+      ctx.lineCap = 'butt';
+      ctx.lineJoin = 'miter';
+      ctx.stroke();
+    }
+  }
+
+  // Every glyph run of the list as it stands: for the selectable texts over the canvas.
+  glyphRuns() {
+    return this.layers.flat().filter((c) => c.s === shapes.glyphs);
+  }
+}

@@ -1,0 +1,184 @@
+// The page's host: the canvas, the mouse and touch, the frame clock on the audio clock,
+// the sound, and the invisible texts that make the game's texts selectable. The module
+// (trivelo.js, from hosts/web/page_glue.cpp) holds the game and its look; nothing here
+// decides what anything looks like or does.
+import { CanvasRenderer } from './canvas.js';
+import { Sound } from './sound.js';
+
+const stage = document.getElementById('stage');
+const canvas = document.getElementById('screen');
+const texts = document.getElementById('texts');
+const measure = document.createElement('canvas').getContext('2d');
+
+let sound = null;
+const faceFamily = [];
+const domMetrics = new Map();
+const host = {
+  soundStart: (fragment, frame) => sound && sound.start(fragment, frame),
+  soundStopAll: (frame) => sound && sound.stopAll(frame),
+  soundGains: (left, right, frame) => sound && sound.gains(left, right, frame),
+  textWidth(face, px, text) {
+    measure.font = `${px}px ${faceFamily[face]}`;
+    return measure.measureText(text).width;
+  },
+};
+
+// How the browser itself lays a line of a face out, to put a DOM text's baseline on the
+// drawn one.
+function lineOf(face, px) {
+  const key = `${face}/${px}`;
+  if (!domMetrics.has(key)) {
+    measure.font = `${px}px ${faceFamily[face]}`;
+    const m = measure.measureText('Hg');
+    domMetrics.set(key, { ascent: m.fontBoundingBoxAscent, descent: m.fontBoundingBoxDescent });
+  }
+  return domMetrics.get(key);
+}
+
+const tv = await createTrivelo({ host });
+const figure = (n) => tv._tv_sound_figure(n);
+const trace = { sound: [], frames: 0, firstFrameAt: 0 };
+window.trivelo = trace; // what the page did, for the tests and the measuring script
+trace.module = tv;
+
+// The faces, loaded before the first frame: text is measured and drawn only in them.
+const loads = [];
+for (let face = 0; face < tv._tv_face_count(); ++face) {
+  const file = tv.UTF8ToString(tv._tv_face_file(face)).replace(/\.[a-z]+$/, '.woff2');
+  const family = `trivelo-face-${face}`;
+  faceFamily[face] = `"${family}"`;
+  const font = new FontFace(family, `url(fonts/${file})`);
+  document.fonts.add(font);
+  loads.push(font.load());
+}
+await Promise.all(loads);
+
+sound = new Sound({ maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
+  sampleRate: figure(4), fragments: figure(5) }, trace.sound);
+sound.load();
+tv._tv_start();
+
+const renderer = new CanvasRenderer(canvas, faceFamily);
+let view = null;
+let ended = false;
+
+function fitCanvas() {
+  const dpr = window.devicePixelRatio || 1;
+  const rect = stage.getBoundingClientRect();
+  const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
+  if (canvas.width === w && canvas.height === h && view) return;
+  canvas.width = w;
+  canvas.height = h;
+  tv._tv_view(w, h);
+  const f = (n) => tv._tv_view_figure(n);
+  view = { scale: f(0), ox: f(1), oy: f(2), left: f(3), top: f(4), right: f(5), bottom: f(6), dpr };
+  trace.view = view;
+}
+
+function clock() {
+  return [sound.frame(), Math.round(performance.now() * 1000)];
+}
+
+// The selectable texts: one transparent span per glyph run, on the drawn glyphs.
+let shownTexts = '';
+function placeTexts() {
+  const runs = renderer.glyphRuns();
+  const key = JSON.stringify(runs.map((c) => [c.t, c.face, c.px, c.p]));
+  if (key === shownTexts) return;
+  shownTexts = key;
+  texts.replaceChildren(...runs.map((c) => {
+    const span = document.createElement('span');
+    const m = lineOf(c.face, c.px);
+    span.textContent = c.t;
+    span.dataset.element = c.e;
+    span.style.font = `${c.px / view.dpr}px ${faceFamily[c.face]}`;
+    span.style.lineHeight = `${(m.ascent + m.descent) / view.dpr}px`;
+    span.style.left = `${Math.round(view.ox + c.p[0] * view.scale) / view.dpr}px`;
+    const baseline = Math.round(view.oy + c.p[1] * view.scale) + Math.round(c.asc * view.scale);
+    span.style.top = `${(baseline - m.ascent) / view.dpr}px`;
+    return span;
+  }));
+}
+
+function draw() {
+  const json = tv.UTF8ToString(tv._tv_draw());
+  if (!json) return;
+  const list = JSON.parse(json);
+  renderer.render(list, view);
+  // A tick of a chain resends only the top layer, the pointer: the texts stand.
+  if (list.layers[0] || list.layers[1] || (list.layers[2] || []).some((c) => c.t !== undefined)) placeTexts();
+  trace.frames += 1;
+  if (trace.frames === 1) {
+    trace.firstFrameAt = performance.now();
+    document.documentElement.dataset.ready = '1';
+  }
+}
+
+// The run has ended: the page closes itself, as a page may, or else says so; either way
+// the clock and the sound stop here.
+function end() {
+  ended = true;
+  sound.close();
+  window.close();
+  setTimeout(() => { document.getElementById('ended').hidden = false; }, 0);
+}
+
+function reply(bits) {
+  if (bits & 2) end();
+  return bits;
+}
+
+// The clock is looked at twice a tick, on a timer rather than on every animation frame:
+// a canvas that is drawn only when something changed costs nothing between changes,
+// while animation frames would keep the browser compositing sixty times a second. The
+// sound's lead covers the wait, as it covers the desktop's sleep.
+const lookEvery = 1000 / 80;
+
+function frame() {
+  if (ended) return;
+  fitCanvas();
+  reply(tv._tv_frame(...clock()));
+  if (!ended) draw();
+  if (!ended) setTimeout(frame, lookEvery);
+}
+
+// Mouse and touch alike: a touch presses and releases where it lands, a drag follows it.
+function devicePoint(e) {
+  const rect = canvas.getBoundingClientRect();
+  return [(e.clientX - rect.left) * (canvas.width / rect.width), (e.clientY - rect.top) * (canvas.height / rect.height)];
+}
+function inside(e) {
+  const rect = canvas.getBoundingClientRect();
+  return e.clientX >= rect.left && e.clientY >= rect.top && e.clientX < rect.right && e.clientY < rect.bottom;
+}
+function pointer(kind, e) {
+  if (ended || !view) return 0;
+  const [x, y] = devicePoint(e);
+  const bits = reply(tv._tv_pointer(kind, x, y, inside(e) ? 1 : 0, ...clock()));
+  if (!ended) draw();
+  return bits;
+}
+
+let taken = false;
+stage.addEventListener('pointerdown', (e) => {
+  if (e.button !== 0) return;
+  sound.resume();
+  taken = (pointer(1, e) & 4) !== 0;
+  if (taken) {
+    // A press the game takes is no start of a text selection.
+    e.preventDefault();
+    window.getSelection().removeAllRanges();
+    stage.setPointerCapture(e.pointerId);
+  }
+});
+stage.addEventListener('mousedown', (e) => { if (taken) e.preventDefault(); });
+stage.addEventListener('pointermove', (e) => pointer(0, e));
+stage.addEventListener('pointerup', (e) => { if (e.button === 0) { pointer(2, e); taken = false; } });
+stage.addEventListener('pointercancel', (e) => { pointer(2, e); taken = false; });
+stage.addEventListener('pointerleave', (e) => { if (!taken) pointer(3, e); });
+window.addEventListener('resize', () => { fitCanvas(); draw(); });
+
+fitCanvas();
+reply(tv._tv_frame(...clock()));
+draw();
+setTimeout(frame, lookEvery);

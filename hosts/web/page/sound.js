@@ -1,0 +1,147 @@
+// The page's sound: the module's requests at frames of the audio clock, carried out with
+// AudioBufferSourceNode.start(when). The browser's own scheduler puts each start on its
+// exact frame of the context's clock; the module decides which frame, so starts stay on
+// the tick grid and a chain's seams fall frame-exact, with no mixer of ours on the page.
+//
+// The figures (voices at once, fade and ramp lengths, the rate) come from the module.
+
+export class Sound {
+  constructor(figures, log) {
+    this.f = figures;
+    this.log = log; // every request as scheduled, for the tests
+    this.buffers = []; // fragment -> AudioBuffer, null when it cannot be played
+    this.waiting = new Map(); // fragment -> voices started before their music was there
+    this.voices = [];
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) {
+      console.log('trivelo: this browser has no audio; the game runs silent');
+      this.ctx = null;
+      return;
+    }
+    this.ctx = new Context({ sampleRate: figures.sampleRate, latencyHint: 'interactive' });
+    // The volume and balance: one gain per channel, as the desktop's mixer applies them.
+    const ctx = this.ctx;
+    this.input = ctx.createChannelSplitter(2);
+    this.left = ctx.createGain();
+    this.right = ctx.createGain();
+    const merge = ctx.createChannelMerger(2);
+    this.input.connect(this.left, 0);
+    this.input.connect(this.right, 1);
+    this.left.connect(merge, 0, 0);
+    this.right.connect(merge, 0, 1);
+    merge.connect(ctx.destination);
+  }
+
+  // The music, fetched and decoded beside the first frames; a fragment that cannot be had
+  // stays silent, said once.
+  load() {
+    if (!this.ctx) return Promise.resolve();
+    const all = [];
+    for (let n = 1; n <= this.f.fragments; ++n) {
+      const file = `music/fragm${n}.ogg`;
+      all.push(fetch(file)
+        .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
+        .then((bytes) => this.ctx.decodeAudioData(bytes))
+        .then((buffer) => { this.buffers[n] = buffer; })
+        .catch((e) => {
+          this.buffers[n] = null;
+          console.warn(`trivelo: ${file} cannot be played (${e.message || e}); fragment ${n} stays silent`);
+        })
+        .then(() => this.arrived(n)));
+    }
+    return Promise.all(all);
+  }
+
+  // Inside a press: a browser that keeps audio waiting for a gesture lets it run now.
+  resume() {
+    if (this.ctx && this.ctx.state === 'suspended') this.ctx.resume();
+  }
+
+  // The context's frame now, or -1 while it does not run.
+  frame() {
+    if (!this.ctx || this.ctx.state !== 'running') return -1;
+    return Math.round(this.ctx.currentTime * this.f.sampleRate);
+  }
+
+  seconds(frame) { return frame / this.f.sampleRate; }
+
+  start(fragment, frame) {
+    if (!this.ctx) return;
+    const voice = { fragment, frame, source: null, gain: null };
+    this.log.push({ kind: 'start', fragment, frame });
+    this.voices.push(voice);
+    // At most so many ring at once (fading ones are no longer counted): the oldest gives way.
+    const ringing = this.voices.filter((v) => !v.ended);
+    if (ringing.length > this.f.maxVoices) this.cut(ringing[0], this.seconds(frame));
+    if (this.buffers[fragment] === undefined) {
+      if (!this.waiting.has(fragment)) this.waiting.set(fragment, []);
+      this.waiting.get(fragment).push(voice);
+      return;
+    }
+    this.play(voice);
+  }
+
+  arrived(fragment) {
+    for (const voice of this.waiting.get(fragment) || []) if (!voice.ended) this.play(voice);
+    this.waiting.delete(fragment);
+  }
+
+  play(voice) {
+    const buffer = this.buffers[voice.fragment];
+    if (!buffer) { voice.ended = true; return; }
+    const ctx = this.ctx;
+    const when = this.seconds(voice.frame);
+    // A voice that should have begun already (the context has only just started) starts
+    // part-way in, where it would be now.
+    const late = Math.max(0, ctx.currentTime - when);
+    if (late >= buffer.duration) { voice.ended = true; return; }
+    voice.source = ctx.createBufferSource();
+    voice.source.buffer = buffer;
+    voice.gain = ctx.createGain();
+    voice.source.connect(voice.gain).connect(this.input);
+    voice.source.onended = () => { voice.ended = true; this.voices = this.voices.filter((v) => v !== voice); };
+    if (late > 0) voice.source.start(ctx.currentTime, late); else voice.source.start(when);
+    this.log.push({ kind: 'scheduled', fragment: voice.fragment, when, late });
+  }
+
+  cut(voice, at) {
+    voice.ended = true;
+    if (voice.source) voice.source.stop(Math.max(at, this.ctx.currentTime));
+  }
+
+  // Every voice falls silent on a short ramp from this frame on; one that was to begin
+  // later does not begin.
+  stopAll(frame) {
+    if (!this.ctx) return;
+    this.log.push({ kind: 'stop-all', frame });
+    const t = Math.max(this.seconds(frame), this.ctx.currentTime);
+    const fade = this.f.stopFadeFrames / this.f.sampleRate;
+    for (const v of this.voices) {
+      if (v.ended) continue;
+      v.ended = true;
+      if (!v.source) continue;
+      if (this.seconds(v.frame) >= t) { v.source.stop(); continue; }
+      v.gain.gain.setValueAtTime(1, t);
+      v.gain.gain.linearRampToValueAtTime(0, t + fade);
+      v.source.stop(t + fade);
+    }
+    this.voices = [];
+  }
+
+  // The channel gains glide to their new values, as on the desktop.
+  gains(left, right, frame) {
+    if (!this.ctx) return;
+    this.log.push({ kind: 'gains', left, right, frame });
+    const t = Math.max(this.seconds(frame), this.ctx.currentTime);
+    const ramp = this.f.volumeRampFrames / this.f.sampleRate;
+    for (const [param, value] of [[this.left.gain, left], [this.right.gain, right]]) {
+      param.cancelAndHoldAtTime(t);
+      param.linearRampToValueAtTime(value, t + ramp);
+    }
+  }
+
+  close() {
+    if (this.ctx) this.ctx.close();
+    this.ctx = null;
+  }
+}

@@ -1,0 +1,370 @@
+// page_test.mjs CASE PAGE_DIR TRACE [TRIVELO]: one case against the real page in headless
+// Chromium (Playwright's driver, Debian's chromium). Positions come from trivelo-trace's
+// `bounds` in root coordinates and go through the page's own letterbox, so a change of
+// layout moves the tests too.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// The driver is installed, locked, into the build tree (tests/web/CMakeLists.txt).
+const { chromium } = await import(process.env.TRIVELO_PLAYWRIGHT);
+
+const [caseName, pageDir, trace, trivelo] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+const work = mkdtempSync(join(tmpdir(), 'trivelo-page-'));
+const size = { width: 810, height: 606 };
+
+function traceOut(script) {
+  return execFileSync(trace, { input: script }).toString();
+}
+// The numbers the trace tool prints for NAME at the end of a script.
+function figures(script, name) {
+  const m = traceOut(script).match(new RegExp(`^${name.replace(/\./g, '\\.')}=(.*)$`, 'm'));
+  assert.ok(m, `trivelo-trace printed no ${name}`);
+  return m[1].split(' ').map(Number);
+}
+const bounds = (path) => figures(`tick\nbounds ${path}\n`, path);
+const target = traceOut('target\n').trim().replace(/^target=/, '').split(' ');
+const centre = (b) => [b[0] + b[2] / 2, b[1] + b[3] / 2];
+const slotX = (slot) => centre(bounds(`tekstframes.tekstframe${slot}`))[0];
+const rowUpperY = (motif) => { const b = bounds(`motieven.${motif}`); return b[1] + b[3] / 4; };
+// The SOLVED! text exists only while the arrangement is solved: the trace tool places the
+// target arrangement before it is asked.
+function solvedBox() {
+  const presses = target.map((motif, i) => `press motieven.${motif} ${slotX(i + 2)}\nrelease - ${slotX(i + 2)}\ntick\n`);
+  return figures(`tick\n${presses.join('')}tick\nbounds solved.solvedtekst\n`, 'solved.solvedtekst');
+}
+
+// Every browser and server a case opens, closed at the end whatever happens.
+const opened = [];
+
+async function serve() {
+  const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), pageDir]);
+  const url = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (d) => { const m = String(d).match(/http:\S+/); if (m) resolve(m[0]); });
+    server.on('exit', () => reject(new Error('the server ended')));
+  });
+  opened.push(async () => server.kill());
+  return { server, url };
+}
+
+async function openPage({ args = [], init = null, route = null, contextOptions = {} } = {}) {
+  const { server, url } = await serve();
+  // As root, Chromium needs --no-sandbox, which Playwright passes itself.
+  const browser = await chromium.launch({
+    executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium',
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', ...args],
+  });
+  const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1, ...contextOptions });
+  const page = await context.newPage();
+  const console_ = [];
+  page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => console_.push(`pageerror: ${e.message}`));
+  if (init) await page.addInitScript(init);
+  if (route) await page.route(route.pattern, route.handler);
+  await page.goto(url);
+  await page.waitForSelector('html[data-ready]', { timeout: 10000 });
+  let closed = false;
+  const close = async () => {
+    if (closed) return;
+    closed = true;
+    await browser.close();
+    server.kill();
+  };
+  opened.push(close);
+  return { page, console: console_, close };
+}
+
+// Root coordinates to the page's CSS pixels, through the page's letterbox.
+async function toPage(page, x, y) {
+  const v = await page.evaluate(() => window.trivelo.view);
+  return [(v.ox + x * v.scale) / v.dpr, (v.oy + y * v.scale) / v.dpr];
+}
+async function clickRoot(page, x, y) {
+  const [px, py] = await toPage(page, x, y);
+  await page.mouse.click(px, py);
+}
+async function place(page, motif, slot) { await clickRoot(page, slotX(slot), rowUpperY(motif)); }
+
+// The shown text of an element, read from the page's selectable texts.
+async function textOf(page, element) {
+  return page.evaluate((e) => [...document.querySelectorAll('#texts span')]
+    .filter((s) => s.dataset.element === e).map((s) => s.textContent).join(''), element);
+}
+async function redPixels(page, box) {
+  const [x, y] = await toPage(page, box[0], box[1]);
+  const [x2, y2] = await toPage(page, box[0] + box[2], box[1] + box[3]);
+  return page.evaluate(([x, y, w, h]) => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(x, y, w, h).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] > 200 && d[i + 1] < 80 && d[i + 2] < 80) ++n;
+    return n;
+  }, [Math.floor(x), Math.floor(y), Math.ceil(x2 - x), Math.ceil(y2 - y)]);
+}
+const until = async (page, fn, arg, what) => {
+  try { await page.waitForFunction(fn, arg, { timeout: 5000 }); } catch { assert.fail(what); }
+};
+
+// A chain of two slots: rood in slot 4, then lichtgroen (fragment 1, the shortest) in
+// slot 3, which plays slot 3 and hands over to slot 4.
+const chain = [['rood', 4], ['lichtgroen', 3]];
+// The output frames of the chain's starts from the native trace tool's offline render.
+function nativeStarts() {
+  const wav = join(work, 'chain.wav');
+  const presses = chain.map(([m, slot]) => `press motieven.${m} ${slotX(slot)}\nrelease - ${slotX(slot)}\ntick\n`);
+  const out = execFileSync(trace, ['--wav', wav], { input: `tick\n${presses.join('')}tick 200\n` }).toString();
+  return [...out.matchAll(/start fragm(\d+) .*sample=(\d+)/g)].map((m) => ({ fragment: +m[1], frame: +m[2] }));
+}
+const soundLog = (page) => page.evaluate(() => window.trivelo.sound);
+
+const cases = {
+  // The target arrangement by clicks shows SOLVED! in red; erasing one place hides it.
+  async solve() {
+    const { page, close } = await openPage();
+    const box = solvedBox();
+    assert.equal(await redPixels(page, box), 0, 'SOLVED! shows before anything is placed');
+    for (let i = 0; i < target.length; ++i) await place(page, target[i], i + 2);
+    await until(page, () => [...document.querySelectorAll('#texts span')].some((s) => s.textContent === 'SOLVED!'),
+      null, 'the target arrangement did not show SOLVED!');
+    await page.waitForTimeout(100);
+    assert.ok(await redPixels(page, box) > 50, 'SOLVED! is not drawn in red');
+    await place(page, 'wit', 12);
+    await until(page, () => ![...document.querySelectorAll('#texts span')].some((s) => s.textContent === 'SOLVED!'),
+      null, 'SOLVED! stayed after erasing a place');
+    await page.waitForTimeout(100);
+    assert.equal(await redPixels(page, box), 0, 'SOLVED! is still drawn after erasing a place');
+    await close();
+  },
+
+  // On a touch screen at twice the pixel density: the canvas has a device pixel for each
+  // pixel, and a tap places a motif (rood in slot 10, whose label has characters).
+  async touch() {
+    const { page, close } = await openPage({ contextOptions: { deviceScaleFactor: 2, hasTouch: true, isMobile: false } });
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]),
+      [size.width * 2, size.height * 2], 'the canvas is not at the device pixel ratio');
+    const [x, y] = await toPage(page, slotX(10), rowUpperY('rood'));
+    await page.touchscreen.tap(x, y);
+    await until(page, () => [...document.querySelectorAll('#texts span')]
+      .filter((s) => s.dataset.element === 'tekstframes.tekstframe10').map((s) => s.textContent).join('') !== '',
+    null, 'a tap placed no motif');
+    await close();
+  },
+
+  // Dragging the knob changes the level shown beside it.
+  async slider() {
+    const { page, close } = await openPage();
+    const before = await textOf(page, 'slider.textInput.displaylevel');
+    const [kx, ky] = centre(bounds('slider.knop'));
+    const [x, y] = await toPage(page, kx, ky);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 20, y, { steps: 4 });
+    await page.mouse.move(x + 35, y + 40, { steps: 4 });
+    await page.mouse.up();
+    await until(page, (b) => [...document.querySelectorAll('#texts span')]
+      .some((s) => s.dataset.element === 'slider.textInput.displaylevel' && s.textContent !== b), before,
+    'dragging the knob did not change the level');
+    await close();
+  },
+
+  // A drag over the title selects its characters; typing changes nothing.
+  async select() {
+    const { page, close } = await openPage();
+    const rect = await page.evaluate(() => {
+      const s = [...document.querySelectorAll('#texts span')].find((e) => e.dataset.element === 'titel');
+      const r = s.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    await page.mouse.move(rect[0] + 1, rect[1] + rect[3] / 2);
+    await page.mouse.down();
+    await page.mouse.move(rect[0] + rect[2] + 3, rect[1] + rect[3] / 2, { steps: 5 });
+    await page.mouse.up();
+    assert.equal(await page.evaluate(() => window.getSelection().toString()), 'trivelo');
+    await page.keyboard.type('xyz');
+    await page.keyboard.press('Backspace');
+    assert.equal(await textOf(page, 'titel'), 'trivelo', 'typing changed the title');
+    await close();
+  },
+
+  // Press and release on the quit button end the page: it closes, or says it has ended,
+  // and its clock and sound stop.
+  async quit() {
+    const { page, close } = await openPage();
+    const [x, y] = centre(bounds('einde.eindeknop'));
+    const closed = page.waitForEvent('close', { timeout: 3000 }).then(() => 'closed', () => 'open');
+    const said = page.waitForSelector('#ended:not([hidden])', { timeout: 3000 }).then(() => 'said', () => 'open');
+    await clickRoot(page, x, y);
+    const how = await Promise.race([closed, said]);
+    assert.notEqual(how, 'open', 'the page neither closed nor showed that the game ended');
+    if (how === 'said') {
+      const frames = await page.evaluate(() => window.trivelo.frames);
+      await place(page, 'rood', 5);
+      await page.waitForTimeout(300);
+      assert.equal(await page.evaluate(() => window.trivelo.frames), frames, 'the page still draws after the end');
+      assert.equal(await page.evaluate(() => window.trivelo.sound.filter((e) => e.kind === 'start').length), 0,
+        'the page still plays after the end');
+    }
+    await close();
+  },
+
+  // Every start the page schedules lies on the tick grid of the audio clock, to the frame,
+  // and a chain's seam is the native render's, frame for frame; the browser starts a
+  // buffer on exactly the frame it is given.
+  async sound() {
+    const { page, close } = await openPage();
+    const expected = nativeStarts();
+    for (const [m, slot] of chain) await place(page, m, slot);
+    const seam = expected[expected.length - 1].frame - expected[expected.length - 2].frame;
+    await page.waitForFunction(() => window.trivelo.sound.filter((e) => e.kind === 'start').length >= 3,
+      null, { timeout: 10000 });
+    const log = await soundLog(page);
+    const starts = log.filter((e) => e.kind === 'start');
+    const [first, second] = starts.slice(-2);
+    assert.deepEqual([first.fragment, second.fragment], expected.slice(-2).map((e) => e.fragment));
+    assert.equal(second.frame - first.frame, seam, 'the seam is not the native one');
+    // Since the last press's stop, every request falls on the grid of that press's tick.
+    const stop = log.findLastIndex((e) => e.kind === 'stop-all');
+    for (const e of log.slice(stop).filter((x) => x.kind !== 'scheduled')) {
+      assert.ok(Number.isInteger(e.frame), `a request between frames: ${JSON.stringify(e)}`);
+      assert.equal((e.frame - log[stop].frame) % 1200, 0, `off the grid: ${JSON.stringify(e)}`);
+    }
+    for (const e of log.filter((x) => x.kind === 'scheduled' && x.late === 0))
+      assert.ok(starts.some((st) => st.frame / 48000 === e.when), `scheduled off its frame: ${e.when}`);
+    const onset = await page.evaluate(async () => {
+      const ctx = new OfflineAudioContext(1, 24000, 48000);
+      const click = ctx.createBuffer(1, 64, 48000);
+      click.getChannelData(0).fill(1);
+      const src = ctx.createBufferSource();
+      src.buffer = click;
+      src.connect(ctx.destination);
+      src.start(12345 / 48000);
+      const out = (await ctx.startRendering()).getChannelData(0);
+      return out.findIndex((v) => v !== 0);
+    });
+    assert.equal(onset, 12345, 'a start lands off its frame');
+    // The decoded music is as long as the renders, to the frame: seams stay where the
+    // scores put them.
+    const lengths = await page.evaluate(async () => {
+      const ctx = new OfflineAudioContext(2, 1, 48000);
+      const out = [];
+      for (let n = 1; n <= 11; ++n) {
+        const bytes = await (await fetch(`music/fragm${n}.ogg`)).arrayBuffer();
+        out.push((await ctx.decodeAudioData(bytes)).length);
+      }
+      return out;
+    });
+    const renders = join(dirname(trace), 'fragments');
+    lengths.forEach((frames, i) =>
+      assert.equal(frames, statSync(join(renders, `fragm${i + 1}.pcm`)).size / 4, `fragm${i + 1} decodes to another length`));
+    await close();
+  },
+
+  // A browser that keeps audio waiting for a gesture (here, a context that says it waits
+  // until resume() is called): the first press lets it run, and the press's own start is
+  // not lost.
+  async gesture() {
+    const { page, close } = await openPage({
+      init: () => {
+        const Real = window.AudioContext;
+        window.AudioContext = class extends Real {
+          constructor(options) { super(options); this.waiting = true; }
+          get state() { return this.waiting ? 'suspended' : super.state; }
+          resume() { this.waiting = false; return super.resume(); }
+        };
+      },
+    });
+    await page.waitForTimeout(200);
+    assert.equal(await page.evaluate(() => window.trivelo.sound.length), 0, 'sound before any press');
+    await place(page, 'rood', 6);
+    await page.waitForFunction(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 6),
+      null, { timeout: 5000 }).catch(() => assert.fail('the first press started no sound'));
+    await close();
+  },
+
+  // No audio at all: one line on the console, and the game goes on silent.
+  async silent() {
+    const { page, console: lines, close } = await openPage({
+      init: () => { delete window.AudioContext; delete window.webkitAudioContext; },
+    });
+    await place(page, 'rood', 6);
+    await page.waitForTimeout(200);
+    const frames = await page.evaluate(() => window.trivelo.frames);
+    await place(page, 'wit', 6);
+    await page.waitForTimeout(200);
+    assert.ok(await page.evaluate(() => window.trivelo.frames) > frames, 'the game stopped without sound');
+    assert.deepEqual(lines.filter((l) => /audio/.test(l)), ['log: trivelo: this browser has no audio; the game runs silent']);
+    assert.deepEqual(lines.filter((l) => /error/.test(l)), []);
+    await close();
+  },
+
+  // A missing and a corrupt music file: each fragment says so once and stays silent; the
+  // others play and the game goes on.
+  async music() {
+    const { page, console: lines, close } = await openPage({
+      route: {
+        pattern: /music\/fragm(6|8)\.ogg$/,
+        handler: (r) => (r.request().url().endsWith('fragm6.ogg') ? r.fulfill({ status: 404 })
+          : r.fulfill({ status: 200, contentType: 'audio/ogg', body: 'not music at all' })),
+      },
+    });
+    await page.waitForFunction(() => true);
+    await place(page, 'rood', 6);
+    await place(page, 'rood', 7);
+    await place(page, 'donkergeel', 8);
+    await place(page, 'donkerblauw', 9);
+    await page.waitForFunction(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 4),
+      null, { timeout: 5000 }).catch(() => assert.fail('a good fragment did not play'));
+    const said = (n) => lines.filter((l) => l.includes(`fragm${n}.ogg cannot be played`)).length;
+    assert.equal(said(6), 1, 'the missing file was not reported once');
+    assert.equal(said(8), 1, 'the corrupt file was not reported once');
+    assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
+    await close();
+  },
+
+  // The page's first frame against the desktop window's at the same size: the same draw
+  // list, so only the antialiasing of edges and glyphs may differ.
+  async pixels() {
+    const desktop = join(work, 'desktop.png');
+    const [w, h] = execFileSync(join(here, '..', 'desktop_shot.sh'), [trivelo, trace, desktop]).toString().trim()
+      .split(' ').map(Number);
+    const { page, close } = await openPage();
+    await page.setViewportSize({ width: w, height: h });
+    await page.waitForTimeout(300);
+    const web = join(work, 'page.png');
+    await page.screenshot({ path: web });
+    await close();
+    // The pixels that differ by more than `fuzz`; blurred first, edges' antialiasing
+    // evens out and what is left is where things stand.
+    const blurred = (file) => {
+      const out = `${file}.blurred.png`;
+      execFileSync('convert', [file, '-blur', '0x1.5', out]);
+      return out;
+    };
+    const differing = (fuzz, blur) => {
+      const args = blur ? [blurred(desktop), blurred(web)] : [desktop, web];
+      try {
+        execFileSync('compare', ['-metric', 'AE', '-fuzz', fuzz, ...args, 'null:'], { stdio: 'pipe' });
+        return 0;
+      } catch (e) { return Number(String(e.stderr).trim().split(' ')[0]); }
+    };
+    const all = w * h, wide = differing('25%'), placed = differing('10%', true);
+    console.log(`pixels: ${all}; differing by more than 25%: ${wide}; blurred, by more than 10%: ${placed}`);
+    // On this page, Chromium against SDL: about 0.5% and 0.8%; a shift of the whole
+    // picture by two pixels gives 2.3% blurred.
+    assert.ok(wide < all * 0.01, `too many pixels differ widely (${wide})`);
+    assert.ok(placed < all * 0.012, `the page's layout differs from the window's (${placed})`);
+  },
+};
+
+try {
+  assert.ok(cases[caseName], `no case ${caseName}`);
+  await cases[caseName]();
+} finally {
+  for (const close of opened) await close().catch(() => {});
+  rmSync(work, { recursive: true, force: true });
+}
