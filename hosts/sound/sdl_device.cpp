@@ -60,6 +60,11 @@ SdlSoundDevice::~SdlSoundDevice()
 
 bool SdlSoundDevice::openDevice(long long resumeAt)
 {
+    // SDL's PulseAudio stream asks the server to buffer exactly one block: with the small
+    // ones a server that is a little late runs dry between two of our callbacks, which no
+    // callback's timing shows. Such a device gets the larger blocks from the start.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && SDL_strcmp(driver, "pulseaudio") == 0) blockFrames_ = fallbackBufferFrames;
     SDL_AudioSpec want {};
     want.freq = sound::sampleRate;
     want.format = AUDIO_S16SYS;

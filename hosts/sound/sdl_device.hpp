@@ -3,8 +3,8 @@
 // read its figures; the game only needs the SoundDevice interface.
 //
 // Output: 48 kHz, stereo, s16, in blocks of 256 frames (5.3 ms), or of 512 (10.7 ms) on
-// a device that cannot keep up with the smaller ones; SDL converts if the hardware wants
-// otherwise.
+// a device that cannot keep up with the smaller ones and on PulseAudio (see openDevice());
+// SDL converts if the hardware wants otherwise.
 #pragma once
 
 #include "hosts/sound/mixer.hpp"
