@@ -59,6 +59,7 @@ sound.load();
 tv._tv_start();
 
 const renderer = new CanvasRenderer(canvas, faceFamily);
+trace.renderer = renderer;
 let view = null;
 let ended = false;
 

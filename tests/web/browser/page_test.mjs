@@ -155,6 +155,31 @@ const cases = {
     await close();
   },
 
+  // While a chain plays, only the pointer's old and new places are painted again: the
+  // canvas then equals the whole frame painted afresh from the same list.
+  async repaint() {
+    const { page, close } = await openPage();
+    for (const [m, slot] of chain) await place(page, m, slot);
+    await page.waitForTimeout(1500);
+    const same = await page.evaluate(async () => {
+      const r = window.trivelo.renderer;
+      const shown = document.getElementById('screen');
+      for (let i = 0; i < 20; ++i) {
+        await new Promise((done) => setTimeout(done, 30));
+        const whole = document.createElement('canvas');
+        whole.width = shown.width;
+        whole.height = shown.height;
+        r.paint(whole, r.kept[1], r.layers[2]);
+        const a = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+        const b = whole.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+        for (let k = 0; k < a.length; ++k) if (a[k] !== b[k]) return `differs at pixel ${k / 4} on look ${i}`;
+      }
+      return 'same';
+    });
+    assert.equal(same, 'same');
+    await close();
+  },
+
   // Dragging the knob changes the level shown beside it.
   async slider() {
     const { page, close } = await openPage();
