@@ -16,11 +16,12 @@ wait_for() {
     done
 }
 
-# Xvfb on a free display number (so that runs may go side by side), exported as DISPLAY.
+# Xvfb on a free display number (so that runs may go side by side), exported as DISPLAY;
+# its screen 1280x1024 unless a size is given.
 start_xvfb() {
-    local work=$1
+    local work=$1 screen=${2:-1280x1024}
     exec 5>"$work/display"
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     SERVER_PIDS+=($!)
     exec 5>&-
     wait_for 10 test -s "$work/display" || return 1
