@@ -22,8 +22,9 @@ namespace trivelo {
 
 namespace {
 
-// What a call tells the page, as bits.
-enum Reply : int { redraw = 1, close = 2, taken = 4 };
+// What a call tells the page, as bits: the run has ended (the page closes), and the game
+// took a press (which then starts no text selection).
+enum Reply : int { close = 2, taken = 4 };
 
 class Page {
 public:
@@ -77,7 +78,7 @@ public:
             quit_.pointerOver(inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop);
         if (host_.takeCloseRequest()) reply |= close;
         pointerMoved_ = true;
-        return reply | redraw;
+        return reply;
     }
 
     // The JSON of the frame's changed layers; empty when the frame shows what the last did.

@@ -29,8 +29,6 @@ public:
     void stopAllSounds() override;
     void setVolume(double volume, double balance) override;
 
-    bool onStream() const { return running_; }
-
     // Frames between a tick coming due and its sound: the page looks at the clock once an
     // animation frame (60 a second), and the browser mixes ahead by a few blocks.
     static constexpr long long tickLead = 3000;
