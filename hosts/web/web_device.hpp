@@ -9,6 +9,7 @@
 #pragma once
 
 #include "hosts/sound/sound_device.hpp"
+#include "hosts/sound/sound_format.hpp"
 #include "hosts/sound/tick_clock.hpp"
 #include "hosts/sound/voices.hpp"
 
@@ -34,6 +35,9 @@ public:
     static constexpr long long tickLead = 3000;
     // Between a press that starts the music afresh and its sound.
     static constexpr long long pressLead = 1200;
+    // How far behind the ticks the stream may start, so that a voice begun just before the
+    // audio ran sounds whole (see clockAt).
+    static constexpr long long resumeWait = sound::sampleRate / 4;
 
 private:
     long long committed() const { return running_ ? contextFrame_ + offset_ : 0; }

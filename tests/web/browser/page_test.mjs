@@ -304,8 +304,8 @@ const cases = {
   },
 
   // A browser that keeps audio waiting for a gesture (here, a context that says it waits
-  // until resume() is called): the first press lets it run, and the press's own start is
-  // not lost.
+  // until resume() is called, and then takes a tenth of a second to run): the first press
+  // lets it run, and the press's own sound starts whole.
   async gesture() {
     const { page, close } = await openPage({
       init: () => {
@@ -313,7 +313,7 @@ const cases = {
         window.AudioContext = class extends Real {
           constructor(options) { super(options); this.waiting = true; }
           get state() { return this.waiting ? 'suspended' : super.state; }
-          resume() { this.waiting = false; return super.resume(); }
+          resume() { setTimeout(() => { this.waiting = false; }, 100); return super.resume(); }
         };
       },
     });
@@ -322,6 +322,8 @@ const cases = {
     await place(page, 'rood', 6);
     await page.waitForFunction(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 6),
       null, { timeout: 5000 }).catch(() => assert.fail('the first press started no sound'));
+    const first = (await soundLog(page)).find((e) => e.kind === 'scheduled');
+    assert.equal(first.late, 0, 'the press\'s sound starts part-way in');
     await close();
   },
 
