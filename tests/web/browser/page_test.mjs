@@ -234,7 +234,20 @@ const cases = {
   // and its clock and sound stop.
   async quit() {
     const { page, close } = await openPage();
-    const [x, y] = centre(bounds('einde.eindeknop'));
+    const button = bounds('einde.eindeknop');
+    const [x, y] = centre(button);
+    // Under the pointer the button takes its hover look.
+    const pixels = async () => {
+      const [px, py] = await toPage(page, button[0], button[1]);
+      const [qx, qy] = await toPage(page, button[0] + button[2], button[1] + button[3]);
+      return page.evaluate(([a, b, w, h]) => [...document.getElementById('screen').getContext('2d')
+        .getImageData(a, b, w, h).data].join(), [Math.floor(px), Math.floor(py), Math.ceil(qx - px), Math.ceil(qy - py)]);
+    };
+    const rest = await pixels();
+    const [hx, hy] = await toPage(page, x, y);
+    await page.mouse.move(hx, hy);
+    await page.waitForTimeout(100);
+    assert.notEqual(await pixels(), rest, 'the quit button shows no hover look');
     const closed = page.waitForEvent('close', { timeout: 3000 }).then(() => 'closed', () => 'open');
     const said = page.waitForSelector('#ended:not([hidden])', { timeout: 3000 }).then(() => 'said', () => 'open');
     await clickRoot(page, x, y);
