@@ -408,10 +408,10 @@ const cases = {
     };
     const all = w * h, wide = differing('25%'), placed = differing('10%', true);
     console.log(`pixels: ${all}; differing by more than 25%: ${wide}; blurred, by more than 10%: ${placed}`);
-    // On this page, Chromium against SDL: about 0.5% and 0.8%; a shift of the whole
-    // picture by two pixels gives 2.3% blurred.
-    assert.ok(wide < all * 0.01, `too many pixels differ widely (${wide})`);
-    assert.ok(placed < all * 0.012, `the page's layout differs from the window's (${placed})`);
+    // Chromium against the desktop's raster on this page: 0.08 % and 0.11 %; the whole
+    // picture shifted by one pixel gives 0.66 % blurred, by two 1.2 %.
+    assert.ok(wide < all * 0.003, `too many pixels differ widely (${wide})`);
+    assert.ok(placed < all * 0.004, `the page's layout differs from the window's (${placed})`);
   },
 };
 
