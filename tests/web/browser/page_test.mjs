@@ -318,7 +318,7 @@ const cases = {
 
   // The page's player on an offline context, rendered: a start lands on its frame, a
   // volume change glides over its ramp, a stop of all sounds fades over its fade, and
-  // after that there is silence.
+  // after that there is silence; no more voices ring than the limit.
   async ramps() {
     const { page, close } = await openPage();
     const r = await page.evaluate(async () => {
@@ -346,6 +346,21 @@ const cases = {
           && right.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0),
       };
     });
+    // One voice too many: the oldest gives way at the new one's frame.
+    const voices = await page.evaluate(async () => {
+      const { Sound } = await import('./sound.js');
+      const f = window.trivelo.soundFigures;
+      const ctx = new OfflineAudioContext(2, 4800, f.sampleRate);
+      const sound = new Sound(f, [], ctx);
+      const quiet = ctx.createBuffer(2, 4800, f.sampleRate);
+      for (let c = 0; c < 2; ++c) quiet.getChannelData(c).fill(0.01);
+      sound.buffers[1] = quiet;
+      for (let i = 0; i <= f.maxVoices; ++i) sound.start(1, 100 * (i + 1));
+      const left = (await ctx.startRendering()).getChannelData(0);
+      return [f.maxVoices, left[100 * f.maxVoices + 50], left[100 * (f.maxVoices + 1) + 50]];
+    });
+    assert.ok(Math.abs(voices[1] - voices[0] * 0.01) < 1e-4 && Math.abs(voices[2] - voices[0] * 0.01) < 1e-4,
+      `more voices ring than the limit: ${voices}`);
     assert.equal(r.onset, 4800, 'the start is off its frame');
     assert.ok(r.beforeRamp && r.midRamp && r.afterRamp, 'the volume does not glide over its ramp');
     assert.ok(r.midFade && r.silentAfter, 'the stop does not fade over its fade into silence');
