@@ -8,6 +8,7 @@
 #include "look/draw_list.hpp"
 #include "look/key_hash.hpp"
 #include "look/pen.hpp"
+#include "look/quit_button_state.hpp"
 #include "look/letterbox.hpp"
 #include "look/text_layout.hpp"
 #include "look/text_selection.hpp"
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace trivelo {
-
-// The quit button's three looks: the host tells which one the pointer asks for.
-enum class ButtonLook { Rest, Hover, Pressed };
 
 class Look {
 public:

@@ -50,33 +50,37 @@ console.log(`load to first frame (median of 15): ${median(loads).toFixed(1)} ms 
 // The whole song: the target placed, then its ticks run at once on the steady clock of a
 // page without audio, against the same script natively and under node.
 {
-  const context = await browser.newContext({ viewport: { width: 810, height: 606 } });
-  await context.addInitScript(() => { delete window.AudioContext; delete window.webkitAudioContext; });
-  const page = await context.newPage();
-  await page.goto(url);
-  await page.waitForSelector('html[data-ready]');
-  const ms = await page.evaluate(([presses, ticks, repeats]) => {
-    const v = window.trivelo.view;
-    const tv = window.trivelo.module;
-    const t0 = performance.now();
-    let micros = Math.round(performance.now() * 1000) + 1e9;
-    for (const [x, y] of presses) {
-      const px = v.ox + x * v.scale, py = v.oy + y * v.scale;
-      tv._tv_pointer(1, px, py, 1, -1, micros);
-      tv._tv_pointer(2, px, py, 1, -1, micros);
-    }
-    const [x2, y2] = presses[presses.length - 1];
-    for (let r = 0; r < repeats; ++r) {
-      if (r > 0) {
-        tv._tv_pointer(1, v.ox + x2 * v.scale, v.oy + y2 * v.scale, 1, -1, micros);
-        tv._tv_pointer(2, v.ox + x2 * v.scale, v.oy + y2 * v.scale, 1, -1, micros);
+  const pageRun = async () => {
+    const context = await browser.newContext({ viewport: { width: 810, height: 606 } });
+    await context.addInitScript(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForSelector('html[data-ready]');
+    const ms = await page.evaluate(([presses, ticks, repeats]) => {
+      const v = window.trivelo.view;
+      const tv = window.trivelo.module;
+      const t0 = performance.now();
+      let micros = Math.round(performance.now() * 1000) + 1e9;
+      for (const [x, y] of presses) {
+        const px = v.ox + x * v.scale, py = v.oy + y * v.scale;
+        tv._tv_pointer(1, px, py, 1, -1, micros);
+        tv._tv_pointer(2, px, py, 1, -1, micros);
       }
-      micros += ticks * 25000;
-      tv._tv_frame(-1, micros);
-    }
-    return performance.now() - t0;
-  }, [song, songTicks, repeats]);
-  await context.close();
+      const [x2, y2] = presses[presses.length - 1];
+      for (let r = 0; r < repeats; ++r) {
+        if (r > 0) {
+          tv._tv_pointer(1, v.ox + x2 * v.scale, v.oy + y2 * v.scale, 1, -1, micros);
+          tv._tv_pointer(2, v.ox + x2 * v.scale, v.oy + y2 * v.scale, 1, -1, micros);
+        }
+        micros += ticks * 25000;
+        tv._tv_frame(-1, micros);
+      }
+      return performance.now() - t0;
+    }, [song, songTicks, repeats]);
+    await context.close();
+    return ms;
+  };
+  const ms = median([await pageRun(), await pageRun(), await pageRun()]);
   const again = `press motieven.${target[0]} ${song[19][0]}\nrelease - ${song[19][0]}\n`;
   const script = `tick\n${song.map(([x], i) => `press motieven.${target[19 - i]} ${x}\nrelease - ${x}\n`).join('')}` +
     `tick ${songTicks}\n${`${again}tick ${songTicks}\n`.repeat(repeats - 1)}`;

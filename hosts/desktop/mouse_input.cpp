@@ -13,9 +13,7 @@ RootPoint MouseInput::pointerTo(int windowX, int windowY)
 
 bool MouseInput::updateHover(RootPoint p, bool inside)
 {
-    bool before = overQuit_;
-    overQuit_ = inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop;
-    return overQuit_ != before;
+    return quit_.pointerOver(inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop);
 }
 
 bool MouseInput::moved(int windowX, int windowY)
@@ -30,10 +28,9 @@ bool MouseInput::buttonDown(int windowX, int windowY)
 {
     RootPoint p = pointerTo(windowX, windowY);
     SDL_CaptureMouse(SDL_TRUE);
-    held_ = true;
     bool redraw = updateHover(p, true);
     clips::Clip* target = game_.stage.pressTargetAt(p.x, p.y);
-    quitHeld_ = target && target == game_.controls.eindeknop;
+    quit_.press(target && target == game_.controls.eindeknop);
     if (target) {
         redraw = selection_.clear() || redraw;
         game_.stage.press(*target);
@@ -42,33 +39,18 @@ bool MouseInput::buttonDown(int windowX, int windowY)
         redraw = selection_.clear() || redraw;
         selection_.begin(scene_.layOut(), p);
     }
-    return redraw || quitHeld_;
+    return redraw || quit_.quitHeld();
 }
 
 bool MouseInput::buttonUp(int windowX, int windowY, bool insideWindow)
 {
     RootPoint p = pointerTo(windowX, windowY);
     SDL_CaptureMouse(SDL_FALSE);
-    bool wasQuitHeld = quitHeld_;
-    held_ = quitHeld_ = false;
+    const bool wasQuitHeld = quit_.release();
     clips::Clip* target = insideWindow ? game_.stage.pressTargetAt(p.x, p.y) : nullptr;
     game_.stage.release(target);
     if (auto text = selection_.finish(scene_.layOut())) SDL_SetClipboardText(text->c_str());
     return updateHover(p, insideWindow) || wasQuitHeld;
-}
-
-bool MouseInput::left()
-{
-    if (held_ || !overQuit_) return false;
-    overQuit_ = false;
-    return true;
-}
-
-ButtonLook MouseInput::quitLook() const
-{
-    if (!overQuit_) return ButtonLook::Rest;
-    if (quitHeld_) return ButtonLook::Pressed;
-    return held_ ? ButtonLook::Rest : ButtonLook::Hover;
 }
 
 } // namespace trivelo

@@ -8,6 +8,7 @@
 
 #include "app/game.hpp"
 #include "hosts/desktop/scene.hpp"
+#include "look/quit_button_state.hpp"
 #include "look/text_selection.hpp"
 
 namespace trivelo {
@@ -20,9 +21,9 @@ public:
     bool moved(int windowX, int windowY);
     bool buttonDown(int windowX, int windowY);
     bool buttonUp(int windowX, int windowY, bool insideWindow);
-    bool left();
+    bool left() { return quit_.left(); }
 
-    ButtonLook quitLook() const;
+    ButtonLook quitLook() const { return quit_.look(); }
     const TextSelection& selection() const { return selection_; }
     // After the stage changed: a selected text that changed is no longer selected.
     bool revalidateSelection() { return selection_.revalidate(scene_.layOut()); }
@@ -34,9 +35,7 @@ private:
     Game& game_;
     Scene& scene_;
     TextSelection selection_;
-    bool held_ = false;
-    bool quitHeld_ = false;
-    bool overQuit_ = false;
+    QuitButtonState quit_;
 };
 
 } // namespace trivelo

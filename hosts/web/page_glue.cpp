@@ -22,8 +22,9 @@ namespace trivelo {
 
 namespace {
 
-// What a call tells the page, as bits.
-enum Reply : int { redraw = 1, close = 2, taken = 4 };
+// What a call tells the page, as bits: the run has ended (the page closes), and the game
+// took a press (which then starts no text selection).
+enum Reply : int { close = 2, taken = 4 };
 
 class Page {
 public:
@@ -56,9 +57,8 @@ public:
         int reply = 0;
         switch (kind) {
         case 1: {
-            held_ = true;
             clips::Clip* target = game_.stage.pressTargetAt(p.x, p.y);
-            quitHeld_ = target && target == game_.controls.eindeknop;
+            quit_.press(target && target == game_.controls.eindeknop);
             if (target) {
                 game_.stage.press(*target);
                 reply |= taken;
@@ -66,16 +66,19 @@ public:
             break;
         }
         case 2: {
-            held_ = quitHeld_ = false;
+            quit_.release();
             game_.stage.release(inside ? game_.stage.pressTargetAt(p.x, p.y) : nullptr);
             break;
         }
         default: break;
         }
-        overQuit_ = inside && kind != 3 && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop;
+        if (kind == 3)
+            quit_.left();
+        else
+            quit_.pointerOver(inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop);
         if (host_.takeCloseRequest()) reply |= close;
         pointerMoved_ = true;
-        return reply | redraw;
+        return reply;
     }
 
     // The JSON of the frame's changed layers; empty when the frame shows what the last did.
@@ -110,12 +113,7 @@ private:
         }
     }
 
-    ButtonLook quitLook() const
-    {
-        if (!overQuit_) return ButtonLook::Rest;
-        if (quitHeld_) return ButtonLook::Pressed;
-        return held_ ? ButtonLook::Rest : ButtonLook::Hover;
-    }
+    ButtonLook quitLook() const { return quit_.look(); }
 
     WebDevice device_;
     WebHost host_;
@@ -127,7 +125,8 @@ private:
     ListJson json_;
     std::uint64_t drawnKey_ = 0;
     bool drawn_ = false, resend_ = true;
-    bool held_ = false, quitHeld_ = false, overQuit_ = false, pointerMoved_ = false;
+    QuitButtonState quit_;
+    bool pointerMoved_ = false;
 };
 
 std::unique_ptr<Page> page;

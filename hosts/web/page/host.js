@@ -51,7 +51,13 @@ for (let face = 0; face < tv._tv_face_count(); ++face) {
   document.fonts.add(font);
   loads.push(font.load());
 }
-await Promise.all(loads);
+try {
+  await Promise.all(loads);
+} catch (e) {
+  // The texts are drawn in these faces only, never in one of the machine's.
+  console.error(`trivelo: a font of the game cannot be loaded (${e.message || e}); the page cannot start`);
+  throw e;
+}
 
 sound = new Sound({ maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
   sampleRate: figure(4), fragments: figure(5) }, trace.sound);

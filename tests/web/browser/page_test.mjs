@@ -4,7 +4,7 @@
 // layout moves the tests too.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -40,6 +40,19 @@ function solvedBox() {
 
 // Every browser and server a case opens, closed at the end whatever happens.
 const opened = [];
+// Each browser process carries this in its environment: the case ends only once the
+// last of them has gone, so that no Chromium is left exiting while the next test (the
+// real-time sound recordings, say) runs.
+const mark = `TRIVELO_PAGE_TEST=${process.pid}`;
+async function browsersGone() {
+  for (let i = 0; i < 100; ++i) {
+    const left = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).some((pid) => {
+      try { return readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(mark); } catch { return false; }
+    });
+    if (!left) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
 
 async function serve() {
   const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), pageDir]);
@@ -55,6 +68,7 @@ async function openPage({ args = [], init = null, route = null, contextOptions =
   const { server, url } = await serve();
   // As root, Chromium needs --no-sandbox, which Playwright passes itself.
   const browser = await chromium.launch({
+    env: { ...process.env, TRIVELO_PAGE_TEST: String(process.pid) },
     executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium',
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', ...args],
@@ -220,7 +234,20 @@ const cases = {
   // and its clock and sound stop.
   async quit() {
     const { page, close } = await openPage();
-    const [x, y] = centre(bounds('einde.eindeknop'));
+    const button = bounds('einde.eindeknop');
+    const [x, y] = centre(button);
+    // Under the pointer the button takes its hover look.
+    const pixels = async () => {
+      const [px, py] = await toPage(page, button[0], button[1]);
+      const [qx, qy] = await toPage(page, button[0] + button[2], button[1] + button[3]);
+      return page.evaluate(([a, b, w, h]) => [...document.getElementById('screen').getContext('2d')
+        .getImageData(a, b, w, h).data].join(), [Math.floor(px), Math.floor(py), Math.ceil(qx - px), Math.ceil(qy - py)]);
+    };
+    const rest = await pixels();
+    const [hx, hy] = await toPage(page, x, y);
+    await page.mouse.move(hx, hy);
+    await page.waitForTimeout(100);
+    assert.notEqual(await pixels(), rest, 'the quit button shows no hover look');
     const closed = page.waitForEvent('close', { timeout: 3000 }).then(() => 'closed', () => 'open');
     const said = page.waitForSelector('#ended:not([hidden])', { timeout: 3000 }).then(() => 'said', () => 'open');
     await clickRoot(page, x, y);
@@ -290,8 +317,8 @@ const cases = {
   },
 
   // A browser that keeps audio waiting for a gesture (here, a context that says it waits
-  // until resume() is called): the first press lets it run, and the press's own start is
-  // not lost.
+  // until resume() is called, and then takes a tenth of a second to run): the first press
+  // lets it run, and the press's own sound starts whole.
   async gesture() {
     const { page, close } = await openPage({
       init: () => {
@@ -299,7 +326,7 @@ const cases = {
         window.AudioContext = class extends Real {
           constructor(options) { super(options); this.waiting = true; }
           get state() { return this.waiting ? 'suspended' : super.state; }
-          resume() { this.waiting = false; return super.resume(); }
+          resume() { setTimeout(() => { this.waiting = false; }, 100); return super.resume(); }
         };
       },
     });
@@ -308,6 +335,8 @@ const cases = {
     await place(page, 'rood', 6);
     await page.waitForFunction(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 6),
       null, { timeout: 5000 }).catch(() => assert.fail('the first press started no sound'));
+    const first = (await soundLog(page)).find((e) => e.kind === 'scheduled');
+    assert.equal(first.late, 0, 'the press\'s sound starts part-way in');
     await close();
   },
 
@@ -391,5 +420,6 @@ try {
   await cases[caseName]();
 } finally {
   for (const close of opened) await close().catch(() => {});
+  await browsersGone();
   rmSync(work, { recursive: true, force: true });
 }
