@@ -59,8 +59,9 @@ try {
   throw e;
 }
 
-sound = new Sound({ maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
-  sampleRate: figure(4), fragments: figure(5) }, trace.sound);
+trace.soundFigures = { maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
+  sampleRate: figure(4), fragments: figure(5) };
+sound = new Sound(trace.soundFigures, trace.sound);
 sound.load();
 tv._tv_start();
 

@@ -6,19 +6,21 @@
 // The figures (voices at once, fade and ramp lengths, the rate) come from the module.
 
 export class Sound {
-  constructor(figures, log) {
+  // `context`: the page's own when none is given (the tests give an offline one).
+  constructor(figures, log, context = null) {
     this.f = figures;
     this.log = log; // the latest requests as scheduled, for the tests
     this.buffers = []; // fragment -> AudioBuffer, null when it cannot be played
     this.waiting = new Map(); // fragment -> voices started before their music was there
     this.voices = [];
+    this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) {
+    if (!context && !Context) {
       console.log('trivelo: this browser has no audio; the game runs silent');
       this.ctx = null;
       return;
     }
-    this.ctx = new Context({ sampleRate: figures.sampleRate, latencyHint: 'interactive' });
+    this.ctx = context || new Context({ sampleRate: figures.sampleRate, latencyHint: 'interactive' });
     // The volume and balance: one gain per channel, as the desktop's mixer applies them.
     const ctx = this.ctx;
     this.input = ctx.createChannelSplitter(2);
@@ -140,10 +142,19 @@ export class Sound {
     this.note({ kind: 'gains', left, right, frame });
     const t = Math.max(this.seconds(frame), this.ctx.currentTime);
     const ramp = this.f.volumeRampFrames / this.f.sampleRate;
-    for (const [param, value] of [[this.left.gain, left], [this.right.gain, right]]) {
-      param.cancelAndHoldAtTime(t);
+    [[this.left.gain, left], [this.right.gain, right]].forEach(([param, value], side) => {
+      // A ramp runs from the event before it: the glide must start at this frame, from
+      // the value the last glide left (or, inside one, from where it has got to).
+      const last = this.ramps[side];
+      if (!last || last.end <= t) {
+        param.cancelScheduledValues(t);
+        param.setValueAtTime(last ? last.value : param.value, t);
+      } else {
+        param.cancelAndHoldAtTime(t);
+      }
       param.linearRampToValueAtTime(value, t + ramp);
-    }
+      this.ramps[side] = { end: t + ramp, value };
+    });
   }
 
   close() {

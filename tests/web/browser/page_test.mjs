@@ -316,6 +316,42 @@ const cases = {
     await close();
   },
 
+  // The page's player on an offline context, rendered: a start lands on its frame, a
+  // volume change glides over its ramp, a stop of all sounds fades over its fade, and
+  // after that there is silence.
+  async ramps() {
+    const { page, close } = await openPage();
+    const r = await page.evaluate(async () => {
+      const { Sound } = await import('./sound.js');
+      const f = window.trivelo.soundFigures;
+      const ctx = new OfflineAudioContext(2, f.sampleRate, f.sampleRate);
+      const sound = new Sound(f, [], ctx);
+      const ones = ctx.createBuffer(2, f.sampleRate, f.sampleRate);
+      for (let c = 0; c < 2; ++c) ones.getChannelData(c).fill(0.5);
+      sound.buffers[1] = ones;
+      sound.start(1, 4800);
+      sound.gains(0.25, 1, 12000);
+      sound.stopAll(24000);
+      const out = await ctx.startRendering();
+      const [left, right] = [out.getChannelData(0), out.getChannelData(1)];
+      const near = (a, b) => Math.abs(a - b) < 1e-3;
+      return {
+        f,
+        onset: left.findIndex((v) => v !== 0),
+        beforeRamp: near(left[12000], 0.5),
+        midRamp: near(left[12000 + f.volumeRampFrames / 2], 0.5 * (1 - 0.75 / 2)),
+        afterRamp: near(left[12000 + f.volumeRampFrames + 1], 0.125) && near(right[12001 + f.volumeRampFrames], 0.5),
+        midFade: near(right[24000 + f.stopFadeFrames / 2], 0.25),
+        silentAfter: left.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0)
+          && right.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0),
+      };
+    });
+    assert.equal(r.onset, 4800, 'the start is off its frame');
+    assert.ok(r.beforeRamp && r.midRamp && r.afterRamp, 'the volume does not glide over its ramp');
+    assert.ok(r.midFade && r.silentAfter, 'the stop does not fade over its fade into silence');
+    await close();
+  },
+
   // A browser that keeps audio waiting for a gesture (here, a context that says it waits
   // until resume() is called, and then takes a tenth of a second to run): the first press
   // lets it run, and the press's own sound starts whole.
@@ -408,10 +444,10 @@ const cases = {
     };
     const all = w * h, wide = differing('25%'), placed = differing('10%', true);
     console.log(`pixels: ${all}; differing by more than 25%: ${wide}; blurred, by more than 10%: ${placed}`);
-    // On this page, Chromium against SDL: about 0.5% and 0.8%; a shift of the whole
-    // picture by two pixels gives 2.3% blurred.
-    assert.ok(wide < all * 0.01, `too many pixels differ widely (${wide})`);
-    assert.ok(placed < all * 0.012, `the page's layout differs from the window's (${placed})`);
+    // Chromium against the desktop's raster on this page: 0.08 % and 0.11 %; the whole
+    // picture shifted by one pixel gives 0.66 % blurred, by two 1.2 %.
+    assert.ok(wide < all * 0.003, `too many pixels differ widely (${wide})`);
+    assert.ok(placed < all * 0.004, `the page's layout differs from the window's (${placed})`);
   },
 };
 
