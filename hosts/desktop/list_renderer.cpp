@@ -85,14 +85,30 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
 {
     if (layers_[0] && (layers_[0]->w != frame->w || layers_[0]->h != frame->h || layers_[0]->format->format != frame->format->format))
         dropLayers();
-    for (SDL_Surface*& layer : layers_) {
-        if (layer) continue;
-        layer = SDL_CreateRGBSurfaceWithFormat(0, frame->w, frame->h, 32, frame->format->format);
-        if (!layer) return {};
-        SDL_SetSurfaceBlendMode(layer, SDL_BLENDMODE_NONE);
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i]) continue;
+        std::vector<Uint32>& pixels = layerPixels_[i];
+        const std::size_t size = static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h);
+        if (pixels.size() < size) pixels.resize(size);
+        layers_[i] = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), frame->w, frame->h, 32, frame->w * 4, frame->format->format);
+        if (!layers_[i]) return {};
+        SDL_SetSurfaceBlendMode(layers_[i], SDL_BLENDMODE_NONE);
     }
-    if (keepLayer(0, list, nullptr)) valid_[1] = false;
-    const bool elementsNew = keepLayer(1, list, layers_[0]);
+    bool elementsNew = false;
+    if (!valid_[0] || keys_[0] != list.layerKey[0]) {
+        // A new backdrop means new elements over it: both are drawn straight into the
+        // elements' surface, and the backdrop's own is made once the frame is out.
+        SDL_Surface* elements = layers_[1];
+        SDL_FillRect(elements, nullptr, SDL_MapRGB(elements->format, list.outside.r, list.outside.g, list.outside.b));
+        target(elements, {0, 0, elements->w, elements->h});
+        drawRange(list, 0, list.layerEnd[1]);
+        valid_[0] = false;
+        keys_[1] = list.layerKey[1];
+        valid_[1] = true;
+        elementsNew = true;
+    } else {
+        elementsNew = keepLayer(1, list, layers_[0]);
+    }
 
     const std::size_t from = list.layerBegin(Layer::Top), to = list.layerEnd[2];
     Placed placed;
@@ -162,6 +178,11 @@ bool ListRenderer::topBounds(const DrawList& list, double& x0, double& y0, doubl
         }
     }
     return x0 <= x1;
+}
+
+void ListRenderer::catchUp(const DrawList& list)
+{
+    if (layers_[0] && !valid_[0]) keepLayer(0, list, nullptr);
 }
 
 SDL_Rect ListRenderer::topArea(const DrawList& list)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 namespace trivelo {
 
@@ -36,6 +37,9 @@ public:
     // Renders the list into `frame`, which holds what the last call left there unless
     // `whole`; returns the rectangles that changed (valid until the next call).
     std::span<const SDL_Rect> render(const DrawList& list, SDL_Surface* frame, bool whole);
+    // After a render that drew the backdrop straight into the elements (the first after a
+    // resize, so that it is shown sooner), the backdrop is kept for the next change.
+    void catchUp(const DrawList& list);
 
 private:
     bool keepLayer(std::size_t layer, const DrawList& list, SDL_Surface* below);
@@ -65,6 +69,8 @@ private:
     SDL_Rect targetClip_ {};
     // The backdrop and the elements, each as last rendered, and the key it was rendered for.
     std::array<SDL_Surface*, 2> layers_ {};
+    // Their pixels, kept at the largest size yet: a resize back and forth reuses them.
+    std::array<std::vector<Uint32>, 2> layerPixels_;
     std::array<std::uint64_t, 2> keys_ {};
     std::array<bool, 2> valid_ {};
     SDL_Rect shownTop_ {};

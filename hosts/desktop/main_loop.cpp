@@ -28,7 +28,9 @@ public:
             if (host_.exitRequested()) return host_.exitStatus();
             int wait = millisUntilNextTick();
             if (redraw_ || game_.stage.changed()) {
-                const int sincePresent = static_cast<int>(SDL_GetTicks64() - presentedAt_);
+                // The first frame at once: SDL's clock starts at zero, and the spacing of
+                // presents would hold it back until 40 ms into the run.
+                const int sincePresent = presented_ ? static_cast<int>(SDL_GetTicks64() - presentedAt_) : minPresentMillis;
                 if (sincePresent >= minPresentMillis)
                     draw();
                 else
@@ -91,10 +93,12 @@ private:
         std::span<const SDL_Rect> areas = scene_.draw(mouse_.quitLook(), mouse_.selection(), frame, whole_);
         if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
         presentedAt_ = SDL_GetTicks64();
+        presented_ = true;
         game_.stage.clearChanged();
         redraw_ = false;
         whole_ = false;
         probe::presented(outputWidth_, outputHeight_);
+        scene_.catchUp();
     }
 
     bool insideWindow(int x, int y) const
@@ -152,6 +156,7 @@ private:
     // are not held back by it.
     static constexpr int minPresentMillis = 40;
     Uint64 presentedAt_ = 0;
+    bool presented_ = false;
     int outputWidth_ = 0, outputHeight_ = 0;
     int quitStatus_ = 0;
 };

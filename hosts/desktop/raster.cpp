@@ -83,10 +83,14 @@ void Raster::edgesNear(float yc, float reach)
         if (std::max(e.y0, e.y1) >= yc - reach && std::min(e.y0, e.y1) <= yc + reach) near_.push_back(e);
 }
 
-float Raster::distanceToNear(float x, float y) const
+float Raster::distanceToNear(float x, float y, float reach) const
 {
-    float best = 1e30f;
-    for (const Edge& e : near_) best = std::min(best, segmentDistance(x, y, e.x0, e.y0, e.x1, e.y1));
+    float best = reach;
+    for (const Edge& e : near_) {
+        // Only edges that come within reach matter; most of a row's are far to the side.
+        if (x < std::min(e.x0, e.x1) - reach || x > std::max(e.x0, e.x1) + reach) continue;
+        best = std::min(best, segmentDistance(x, y, e.x0, e.y0, e.x1, e.y1));
+    }
     return best;
 }
 
@@ -127,11 +131,21 @@ void Raster::span(int y, int x0, int x1, Colour c)
         std::fill(row + x0, row + x1, opaque(c));
         return;
     }
+    if (clear_) {
+        for (int x = x0; x < x1; ++x) gather(row[x], c, c.a);
+        return;
+    }
+    // One colour over many opaque pixels: its share is worked out once, and x / 255 is
+    // taken as (x + x / 256 + 1) / 256, which is exact for every product that occurs here.
+    const unsigned keep = 255 - c.a;
+    const unsigned r = c.r * c.a + 127u, g = c.g * c.a + 127u, b = c.b * c.a + 127u;
+    auto over = [keep](unsigned d, unsigned share) {
+        const unsigned v = d * keep + share;
+        return (v + (v >> 8) + 1) >> 8;
+    };
     for (int x = x0; x < x1; ++x) {
-        if (clear_)
-            gather(row[x], c, c.a);
-        else
-            blend(row[x], c, c.a);
+        const Uint32 p = row[x];
+        row[x] = 0xFF000000u | over((p >> 16) & 0xFF, r) << 16 | over((p >> 8) & 0xFF, g) << 8 | over(p & 0xFF, b);
     }
 }
 
@@ -222,7 +236,7 @@ void Raster::fill(std::span<const SDL_FPoint> outline, Colour top, Colour bottom
                 const float xc = static_cast<float>(x) + 0.5f;
                 const bool inside =
                     (std::lower_bound(crossings_.begin(), crossings_.end(), xc) - crossings_.begin()) % 2 == 1;
-                const float d = std::min(distanceToNear(xc, yc), reach);
+                const float d = distanceToNear(xc, yc, reach);
                 cover(x, y, c, inside ? 0.5f + d : 0.5f - d);
             }
         }
@@ -252,7 +266,7 @@ void Raster::stroke(std::span<const SDL_FPoint> points, bool closed, float width
         fringeOf(yc, reach);
         for (const Range& f : fringe_)
             for (int x = std::max(f.from, clip_.x); x < std::min(f.to, clip_.x + clip_.w); ++x)
-                cover(x, y, c, half + 0.5f - distanceToNear(static_cast<float>(x) + 0.5f, yc));
+                cover(x, y, c, half + 0.5f - distanceToNear(static_cast<float>(x) + 0.5f, yc, reach));
     }
 }
 

@@ -43,7 +43,8 @@ private:
     void collectEdges(std::span<const SDL_FPoint> points, bool closed);
     // Edges that come within `reach` of the row whose centre is at yc.
     void edgesNear(float yc, float reach);
-    float distanceToNear(float x, float y) const;
+    // The distance to the nearest near edge, or `reach` if none is nearer.
+    float distanceToNear(float x, float y, float reach) const;
     void span(int y, int x0, int x1, Colour c);
     void cover(int x, int y, Colour c, float amount);
 
