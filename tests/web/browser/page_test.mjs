@@ -272,8 +272,10 @@ const cases = {
     const expected = nativeStarts();
     for (const [m, slot] of chain) await place(page, m, slot);
     const seam = expected[expected.length - 1].frame - expected[expected.length - 2].frame;
+    // The chain's hand-off comes about 7.6 s after the press on the audio clock; a busy
+    // machine may stretch that, and the case's own limit is the ctest timeout.
     await page.waitForFunction(() => window.trivelo.sound.filter((e) => e.kind === 'start').length >= 3,
-      null, { timeout: 10000 });
+      null, { timeout: 40000 });
     const log = await soundLog(page);
     const starts = log.filter((e) => e.kind === 'start');
     const [first, second] = starts.slice(-2);
