@@ -2,9 +2,17 @@
 # ${CMAKE_BINARY_DIR}/web, after the native build has rendered the music. It is part of
 # every build where emscripten is installed (tools/packages/web.txt); without it the
 # native build goes on alone and the web tests are left out.
+option(TRIVELO_WEB "Build the web page where emscripten is installed" ON)
+if(NOT TRIVELO_WEB)
+    return()
+endif()
 find_program(TRIVELO_EMCMAKE emcmake)
 find_program(TRIVELO_NODE node)
 if(NOT TRIVELO_EMCMAKE OR NOT TRIVELO_NODE)
+    # In CI a missing compiler is a fault of the install step, not a reason to test less.
+    if(DEFINED ENV{CI} AND TRIVELO_TESTS)
+        message(FATAL_ERROR "the web page needs emscripten and node (tools/packages/web.txt)")
+    endif()
     message(STATUS "web page skipped: it needs emscripten and node (tools/packages/web.txt)")
     return()
 endif()

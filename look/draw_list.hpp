@@ -3,8 +3,10 @@
 // canvas on the page), so what a thing looks like is decided in one place.
 //
 // Shapes are filled with a vertical gradient from `top` to `bottom` over their height
-// (equal colours for a flat fill), or stroked with `top` at `width` root units. A host
-// clips everything to `space` and paints the letterbox around it in `outside`.
+// (equal colours for a flat fill), or stroked with `top` at `width` root units, never
+// thinner than one output pixel: a thinner line is drawn one pixel wide and as much
+// fainter. Glyph runs stand at their pixel size on whole output pixels. A host clips
+// everything to `space` and paints the letterbox around it in `outside`.
 #pragma once
 
 #include "clips/clip.hpp"

@@ -1,6 +1,7 @@
 #include "look/look.hpp"
 
 #include "composing/slot_lookup.hpp"
+#include "look/key_hash.hpp"
 #include "look/motif_marks.hpp"
 #include "look/pen.hpp"
 
@@ -37,18 +38,6 @@ void panelWithShadow(Pen& p, clips::Rect r, double radius)
     p.fillRoundedRect({r.x + 0.6, r.y + 1.4, r.w, r.h}, radius, shadow);
     p.fillRoundedRect(r, radius, panel);
     p.strokeRoundedRect(r, radius, 0.7, panelEdge);
-}
-
-// FNV-1a over the bytes of the numbers: a layer's key.
-std::uint64_t hashOf(const std::vector<double>& values)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (double v : values) {
-        unsigned char bytes[sizeof v];
-        std::memcpy(bytes, &v, sizeof v);
-        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
-    }
-    return h;
 }
 
 std::string pathFor(const clips::Clip& c)
@@ -110,7 +99,13 @@ void Look::placeLayers()
 const std::vector<TextBlock>& Look::layOut(TextMetrics& metrics, const Letterbox& view)
 {
     view_ = view;
+    // Laid out again only when a text, its box or the output has changed: a chain moves
+    // the pointer on every tick and leaves every text as it was.
+    const std::uint64_t key = textsKey(game_, view);
+    if (laidOut_ && key == textsKey_) return blocks_;
     blocks_ = layOutTexts(game_, metrics, view);
+    textsKey_ = key;
+    laidOut_ = true;
     return blocks_;
 }
 
@@ -123,32 +118,34 @@ const TextBlock* Look::blockOf(const clips::Clip& element) const
 
 // What a range of the creation order shows: each drawn element's frame, place and text
 // (not the fragment players, which run frames without a look), and the selection.
-std::vector<double> Look::stateOf(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer) const
+void Look::addState(KeyHash& h, std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer) const
 {
-    std::vector<double> state;
     const auto& all = game_.stage.clips();
     for (std::size_t i = from; i < to && i < all.size(); ++i) {
         const clips::Clip& c = all[i];
         bool drawn = kinds_.contains(&c) || (c.parent() && kinds_.contains(c.parent()) && c.textStyle());
         if (!drawn || (skipPointer && &c == game_.playback.aanwijs)) continue;
-        state.insert(state.end(), {c.shown() ? 1.0 : 0.0, static_cast<double>(c.frame()), c.rootX(),
-            static_cast<double>(std::hash<std::string>()(c.text()))});
+        h.add(c.shown() ? 1.0 : 0.0);
+        h.add(static_cast<double>(c.frame()));
+        h.add(c.rootX());
+        h.add(c.text());
     }
     if (selection) {
         for (const TextBlock& b : blocks_) {
             auto [first, last] = selection->rangeIn(b);
-            state.insert(state.end(), {static_cast<double>(first), static_cast<double>(last)});
+            h.add(static_cast<double>(first));
+            h.add(static_cast<double>(last));
         }
     }
-    return state;
 }
 
 std::uint64_t Look::layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer,
     double extra) const
 {
-    std::vector<double> state = stateOf(from, to, selection, skipPointer);
-    state.insert(state.end(), {extra, view_.scale(), view_.pixelX(0), view_.pixelY(0)});
-    return hashOf(state);
+    KeyHash h;
+    addState(h, from, to, selection, skipPointer);
+    for (double v : {extra, view_.scale(), view_.pixelX(0), view_.pixelY(0)}) h.add(v);
+    return h.value();
 }
 
 std::uint64_t Look::key(ButtonLook quitLook, const TextSelection* selection) const
@@ -179,10 +176,15 @@ void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* select
     drawElements(p, upperStart_, count, quitLook, selection, false);
     if (pointerOnTop_ && game_.playback.aanwijs->shown()) drawPointer(p, *game_.playback.aanwijs);
     list.layerEnd[2] = list.commands.size();
-    list.layerKey[2] = pointerOnTop_ ? layerKey(upperStart_, count, selection, false, 0)
-                                         ^ hashOf({static_cast<double>(game_.playback.aanwijs->frame()),
-                                             game_.playback.aanwijs->rootX(), game_.playback.aanwijs->shown() ? 1.0 : 0})
-                                     : layerKey(upperStart_, count, selection, false, static_cast<double>(quitLook));
+    if (pointerOnTop_) {
+        const clips::Clip& pointer = *game_.playback.aanwijs;
+        KeyHash h;
+        for (double v : {static_cast<double>(pointer.frame()), pointer.rootX(), pointer.shown() ? 1.0 : 0})
+            h.add(v);
+        list.layerKey[2] = layerKey(upperStart_, count, selection, false, 0) ^ h.value();
+    } else {
+        list.layerKey[2] = layerKey(upperStart_, count, selection, false, static_cast<double>(quitLook));
+    }
 }
 
 void Look::drawElements(Pen& p, std::size_t from, std::size_t to, ButtonLook quitLook, const TextSelection* selection,

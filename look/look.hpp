@@ -6,7 +6,9 @@
 
 #include "app/game.hpp"
 #include "look/draw_list.hpp"
+#include "look/key_hash.hpp"
 #include "look/pen.hpp"
+#include "look/quit_button_state.hpp"
 #include "look/letterbox.hpp"
 #include "look/text_layout.hpp"
 #include "look/text_selection.hpp"
@@ -17,9 +19,6 @@
 #include <vector>
 
 namespace trivelo {
-
-// The quit button's three looks: the host tells which one the pointer asks for.
-enum class ButtonLook { Rest, Hover, Pressed };
 
 class Look {
 public:
@@ -47,7 +46,7 @@ private:
     };
 
     void placeLayers();
-    std::vector<double> stateOf(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer) const;
+    void addState(KeyHash& h, std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer) const;
     std::uint64_t layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer,
         double extra) const;
     void drawBackdrop(Pen& p) const;
@@ -68,6 +67,8 @@ private:
     std::unordered_map<const clips::Clip*, Entry> kinds_;
     std::unordered_map<const clips::Clip*, std::string> paths_;
     std::vector<TextBlock> blocks_;
+    std::uint64_t textsKey_ = 0;
+    bool laidOut_ = false;
     // Elements from this index of the creation order on are in the top layer.
     std::size_t upperStart_ = 0;
     bool pointerOnTop_ = false;

@@ -1,8 +1,9 @@
 #include "look/motif_marks.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace trivelo {
 
@@ -23,12 +24,16 @@ void drawMark(Pen& pen, int motif, double cx, double cy, double radius, Colour c
     const bool star = s.inner < 1;
     const int corners = star ? s.points * 2 : s.points;
     const double r = s.hollow ? radius - outline / 2 : radius;
-    std::vector<RootPoint> pts;
+    // Marks are drawn on every frame: their corners go on the stack, not the heap.
+    constexpr int mostCorners = 2 * std::max_element(std::begin(markShapes), std::end(markShapes),
+        [](const MarkShape& a, const MarkShape& b) { return a.points < b.points; })->points;
+    std::array<RootPoint, mostCorners> corner {};
     for (int i = 0; i < corners; ++i) {
         double a = (s.rotation - 90) * std::numbers::pi / 180 + 2 * std::numbers::pi * i / corners;
         double ri = star && i % 2 == 1 ? r * s.inner : r;
-        pts.push_back({cx + ri * std::cos(a), cy + dy + ri * std::sin(a)});
+        corner[static_cast<std::size_t>(i)] = {cx + ri * std::cos(a), cy + dy + ri * std::sin(a)};
     }
+    const std::span<const RootPoint> pts(corner.data(), static_cast<std::size_t>(corners));
     if (s.hollow)
         pen.stroke(pts, true, outline, colour);
     else

@@ -1,5 +1,7 @@
 #include "look/text_layout.hpp"
 
+#include "look/key_hash.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -166,6 +168,22 @@ std::vector<TextBlock> layOutTexts(const Game& game, TextMetrics& metrics, const
         }
     }
     return blocks;
+}
+
+std::uint64_t textsKey(const Game& game, const Letterbox& view)
+{
+    KeyHash h;
+    for (double v : {view.scale(), view.pixelX(0), view.pixelY(0)}) h.add(v);
+    auto add = [&h](const clips::Clip& c) {
+        for (double v : {c.shown() ? 1.0 : 0.0, c.hasRect() ? 1.0 : 0.0, c.rootX(), c.rootY(), c.width(), c.height()})
+            h.add(v);
+        h.add(c.text());
+    };
+    // The text elements, those of the label stacks among them, and the labels' own boxes.
+    for (const clips::Clip& c : game.stage.clips())
+        if (c.textStyle()) add(c);
+    for (int slot = firstSlot; slot <= lastSlot; ++slot) add(*game.controls.labels[slot]);
+    return h.value();
 }
 
 } // namespace trivelo

@@ -7,6 +7,7 @@
 #include "look/letterbox.hpp"
 #include "look/text_metrics.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,8 @@ struct TextBlock {
 
 // The texts that are shown now, in drawing order.
 std::vector<TextBlock> layOutTexts(const Game& game, TextMetrics& metrics, const Letterbox& view);
+// Changes whenever layOutTexts would lay the texts out otherwise: a text, its box,
+// whether it is shown, or the output's scale and place.
+std::uint64_t textsKey(const Game& game, const Letterbox& view);
 
 } // namespace trivelo

@@ -1,61 +1,195 @@
 #!/usr/bin/env bash
-# measure-desktop.sh [BUILD_DIR]: prints how the desktop game does on a private X server.
+# measure-desktop.sh [BUILD_DIR]: the desktop game measured as a user meets it, each
+# figure beside the same figure of a minimal SDL2 program (tools/measure/minimal_sdl.c:
+# the same window and software renderer, one clear, one present, waiting on events) run
+# in the same X server in the same run, and their ratio. Prints a markdown table.
 #
-#   first frame    process start to the first present          goal < 150 ms
-#   CPU idle       10 s with nothing playing                    goal < 2 % of one core
-#   CPU chain      10 s while a chain of six fragments plays    goal < 5 % of one core
-#   peak RSS       VmHWM at the end                              goal < 60 MB
-#   ticks          per second over a minute                      goal 40, none skipped or doubled
+#   first frame       process start to the first present (median of 5)
+#   CPU idle          nothing playing; the game and the X server, % of one core
+#   CPU chain         a chain of six fragments playing, at 810x606 and at 3240x2424,
+#                     beside the minimal program animating with whole-window presents and
+#                     with only the changed rectangle sent
+#   resize            810x606 to 3240x2424 until the first present at the new size
+#   allocations       heap allocations of the whole process per present during a chain
+#   click to sound    a real click (xdotool) to the first audible frame in a PulseAudio
+#                     null sink's recording (tools/measure/sink_clock.cpp)
+#   peak memory       VmHWM after the whole solved song (SONG=0 leaves the song out)
 #
-# It runs trivelo-measure, the game built with a probe that reports its first present and
-# its ticks on stderr; the game itself has no option for it. Sound goes to
-# SDL_AUDIODRIVER (dummy unless set). Not a test: it prints figures and takes ~75 s.
+# Sound goes to the dummy driver, then to the real PulseAudio sink. The game is
+# trivelo-measure, built with a probe that reports on stderr; the game itself has no
+# option for it. Not a test: it prints figures and takes about 6 minutes.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-GAME=$BUILD/trivelo-measure
+SONG=${SONG:-1}
+# A build tree is brought up to date; a folder of copied binaries is taken as it is.
+[ ! -f "$BUILD/CMakeCache.txt" ] ||
+    cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-minimal-sdl trivelo-sink-clock \
+        trivelo-sound-measure >/dev/null
 TRACE=$BUILD/trivelo-trace
-[ -x "$GAME" ] && [ -x "$TRACE" ] || { echo "build $GAME and $TRACE first" >&2; exit 2; }
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The e2e tests' private X server, window and mouse helpers; the game is started here,
-# so that its probe's report and its start time are this script's.
-. "$(dirname "$0")/../tests/e2e/lib.sh"
-start_display
-
-cpu_jiffies() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
-percent() { awk -v j="$1" -v hz="$(getconf CLK_TCK)" -v s="$2" 'BEGIN { printf "%.2f", 100 * j / hz / s }'; }
-
-start_ns=$(date +%s%N)
-"$GAME" 2>"$WORK/probe" &
-GAME_PID=$!
-for _ in $(seq 200); do grep -q '^probe first-present' "$WORK/probe" && break; sleep 0.01; done
-first_ns=$(sed -n 's/^probe first-present //p' "$WORK/probe")
-[ -n "$first_ns" ] || { echo "the game showed no frame" >&2; exit 1; }
-echo "first frame:  $(( (first_ns - start_ns) / 1000000 )) ms after process start (goal < 150)"
-
-WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^trivelo$' | head -n1)
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-WIN_W=$WIDTH
-WIN_H=$HEIGHT
+GAME=$BUILD/trivelo-measure
+MINIMAL=$BUILD/trivelo-minimal-sdl
+FRAGMENT=$BUILD/fragments/fragm1.pcm
+. tests/e2e/lib.sh
+. tools/measure/lib.sh
 ROOT=$(root_space)
 read_target
+# The minimal program's sound device has the block the game asks for first (BLOCK to set
+# another); the game's fragment 1 is what a click on slot 2 sounds.
+BLOCK=${BLOCK:-$(sed -n 's/.*int bufferFrames = \([0-9]*\);.*/\1/p' hosts/sound/sdl_device.hpp)}
+
+start_big_display
+table_head
+
+# Slots 3..7 first, then slot 2: its fragment hands on to each next one, some 30 s.
+start_chain() {
+    for p in 3:donkergroen 4:groen 5:donkergroen 6:groen 7:donkerblauw 2:lichtgroen; do
+        place "${p#*:}" "${p%%:*}"
+        sleep 0.1
+    done
+    sleep 0.5
+}
+
+# chain_figures NAME PID SECONDS: "CPU% X% ALLOCATIONS_PER_PRESENT PRESENTS_PER_SECOND".
+chain_figures() {
+    local mark cpu
+    mark=$(probe_mark "$1")
+    cpu=$(cpu_over "$2" "$3")
+    read -r presents allocations <<<"$(probe_since "$1" "$mark")"
+    awk -v c="$cpu" -v p="$presents" -v a="$allocations" -v s="$3" \
+        'BEGIN { printf "%s %.0f %.1f\n", c, p ? a / p : 0, p / s }'
+}
+
+# First frames, alternating, and the last of each left running for the idle figures.
+export SDL_AUDIODRIVER=dummy
+: >"$WORK/first.game"
+: >"$WORK/first.minimal"
+for run in 1 2 3 4 5; do
+    launch game "$GAME"
+    first_present_ms game >>"$WORK/first.game"
+    game=$LAUNCHED
+    launch minimal "$MINIMAL"
+    first_present_ms minimal >>"$WORK/first.minimal"
+    minimal=$LAUNCHED
+    if [ $run -lt 5 ]; then
+        sleep 0.5
+        end_process "$game"
+        end_process "$minimal"
+    fi
+done
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+figure "first frame, ms (median of 5)" "$(median "$WORK/first.game")" "$(median "$WORK/first.minimal")"
 
 sleep 1
-a=$(cpu_jiffies); sleep 10; b=$(cpu_jiffies)
-echo "CPU idle:     $(percent $((b - a)) 10) % of one core over 10 s (goal < 2)"
+read -r gi gx <<<"$(cpu_over "$game" 5)"
+end_process "$game"
+read -r mi mx <<<"$(cpu_over "$minimal" 5)"
+end_process "$minimal"
+figure "CPU idle, % of one core" "$gi" "$mi"
+figure "CPU idle, X server %" "$gx" "$mx"
 
-# The target's slots 3..7 first, then slot 2: its fragment hands on to each next one,
-# some 30 s.
-for slot in 3 4 5 6 7 2; do
-    place "${TARGET[slot - 2]}" "$slot"
-    sleep 0.1
+# The minimal program animating with the same sound device, at 810x606 or 3240x2424.
+minimal_chain() {
+    local size=$1 kind
+    for kind in full dirty; do
+        launch minimal "$MINIMAL" --animate "$kind" --audio "$BLOCK"
+        attach trivelo-minimal
+        [ "$size" = small ] || resize_ms minimal 3240 2424 >/dev/null
+        sleep 1
+        read -r c x a _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
+        echo "$kind $c $x $a" >>"$WORK/minimal.$size"
+        end_process "$LAUNCHED"
+    done
+}
+: >"$WORK/minimal.small"
+: >"$WORK/minimal.large"
+minimal_chain small
+minimal_chain large
+mfull() { awk -v f="$2" '$1 == "full" { print $f }' "$WORK/minimal.$1"; }
+mdirty() { awk -v f="$2" '$1 == "dirty" { print $f }' "$WORK/minimal.$1"; }
+
+launch game "$GAME"
+game=$LAUNCHED
+attach trivelo
+start_chain
+read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
+figure "CPU chain 810x606, % (dirty-rectangle minimal)" "$c" "$(mdirty small 2)" "whole-window minimal $(mfull small 2)"
+figure "CPU chain 810x606, X server %" "$x" "$(mdirty small 3)" "whole-window minimal $(mfull small 3)"
+figure "heap allocations per present, chain" "$apr" "$(mdirty small 4)" "$pps presents/s"
+
+# Resizes, both ways twice; the figure is the median growth.
+: >"$WORK/resize.game"
+for _ in 1 2; do
+    resize_ms game 3240 2424 >>"$WORK/resize.game"
+    sleep 1
+    resize_ms game 810 606 >/dev/null
+    sleep 1
 done
-sleep 0.5
-a=$(cpu_jiffies); sleep 10; b=$(cpu_jiffies)
-echo "CPU chain:    $(percent $((b - a)) 10) % of one core over 10 s (goal < 5)"
+resize_ms game 3240 2424 >>"$WORK/resize.game"
+sleep 1
+launch minimal "$MINIMAL"
+attach trivelo-minimal
+: >"$WORK/resize.minimal"
+for _ in 1 2; do
+    resize_ms minimal 3240 2424 >>"$WORK/resize.minimal"
+    sleep 0.3
+    resize_ms minimal 810 606 >/dev/null
+    sleep 0.3
+done
+resize_ms minimal 3240 2424 >>"$WORK/resize.minimal"
+end_process "$LAUNCHED"
+figure "resize to 3240x2424 until drawn, ms (median of 3)" "$(median "$WORK/resize.game")" "$(median "$WORK/resize.minimal")"
 
-# The probe reports each whole second since the first tick; wait for the 61st.
-for _ in $(seq 1200); do grep -q '^probe second 61 ' "$WORK/probe" && break; sleep 0.05; done
-echo "peak RSS:     $(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$GAME_PID/status") MB (goal < 60)"
-awk '/^probe second/ && $3 >= 1 && $3 <= 60 { n++; t += $5; if (min == "" || $5 < min) min = $5; if ($5 > max) max = $5; irr = $7 }
-     END { printf "ticks:        %d in 60 s = %.2f per second (per second %d..%d), %d skipped or doubled (goal 40, 0)\n", t, t / 60, min, max, irr }' \
-    "$WORK/probe"
+attach trivelo
+start_chain
+read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
+figure "CPU chain 3240x2424, % (dirty-rectangle minimal)" "$c" "$(mdirty large 2)" "whole-window minimal $(mfull large 2)"
+figure "CPU chain 3240x2424, X server %" "$x" "$(mdirty large 3)" "whole-window minimal $(mfull large 3)"
+figure "heap allocations per present, chain 3240x2424" "$apr" "$(mdirty large 4)" "$pps presents/s"
+end_process "$game"
+
+# The real sink. The minimal program gets the block that the game's sound device keeps to
+# on it (it leaves the small blocks where the device runs dry with them).
+start_pulse_recording
+export SDL_AUDIODRIVER=pulse
+BLOCK=$("$BUILD/trivelo-sound-measure" latency 5 | sed -n 's/.*blocks of \([0-9]*\) frames.*/\1/p')
+launch game "$GAME"
+game=$LAUNCHED
+attach trivelo
+sleep 1
+erase_slot2() { place wit 2; }
+aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
+read -r gmean gmax gmissed <<<"$(click_to_sink 20 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
+start_chain
+read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
+if [ "$SONG" != 0 ]; then
+    # Slots 3..21, then slot 2 starts the chain through all of them.
+    for i in $(seq 1 19) 0; do place "${TARGET[$i]}" $((i + 2)); sleep 0.1; done
+    sleep 155
+fi
+gpeak=$(peak_mb "$game")
+gmem=$(memory_of "$game")
+end_process "$game"
+
+launch minimal "$MINIMAL" --audio "$BLOCK" --animate dirty
+attach trivelo-minimal
+sleep 1
+aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
+read -r mmean mmax mmissed <<<"$(click_to_sink 20 true aim_centre)"
+read -r mc mx ma _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
+mpeak=$(peak_mb "$LAUNCHED")
+mmem=$(memory_of "$LAUNCHED")
+end_process "$LAUNCHED"
+
+figure "click to first audible frame at the sink, mean ms" "$gmean" "$mmean" \
+    "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; $BLOCK-frame blocks"
+figure "click to first audible frame at the sink, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 20"
+figure "CPU chain 810x606 on PulseAudio, % (dirty minimal with audio)" "$c" "$mc"
+figure "CPU chain 810x606 on PulseAudio, X server %" "$x" "$mx"
+figure "heap allocations per present, chain on PulseAudio" "$apr" "$ma"
+if [ "$SONG" != 0 ]; then
+    figure "peak memory after the whole song, MB" "$gpeak" "$mpeak" "game now: $gmem"
+else
+    figure "peak memory after a chain (SONG=0), MB" "$gpeak" "$mpeak" "game now: $gmem"
+fi
+

@@ -1,54 +1,68 @@
 #!/usr/bin/env bash
-# Prints the sound's figures: the mixer's CPU share, press-to-first-sample latency, chain
-# seams under a CPU hog on every core with the loop stalled 200 ms now and then, and
-# across device losses, the game's start-up time and memory with the sounds embedded,
-# and underruns over a long chained playback under the hog.
+# Prints the sound's figures: the mixer's CPU share; press to first sample mixed, on the
+# dummy driver and on PulseAudio; a real click on the game's window (xdotool, Xvfb) to the
+# first audible frame in a PulseAudio null sink's recording, beside the same for a
+# minimal SDL2 program with the same sound device (tools/measure/minimal_sdl.c), idle and
+# under a CPU hog on every core; chain seams and late onsets under the hog with the loop
+# stalled 200 ms now and then, and across device losses; underruns over a long chained
+# playback under the hog.
 #
 #   tools/measure-sound.sh [BUILD_DIR]     (default build/; LONG_SECONDS=600 for the soak)
 #
-# Plays into a private PulseAudio null sink, recorded from its monitor so that it runs
-# in real time. Needs pulseaudio, parec, Xvfb.
+# Needs pulseaudio, parec, Xvfb, xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 LONG_SECONDS=${LONG_SECONDS:-600}
 SONG_SECONDS=${SONG_SECONDS:-170}
-cmake --build "$BUILD" --target trivelo trivelo-measure trivelo-sound-measure trivelo-bench-mixer >/dev/null
-
-. tools/private-servers.sh
-WORK=$(mktemp -d)
-HOGS=()
-GAME_PID=
-cleanup() {
-    for p in "${HOGS[@]}" $GAME_PID; do kill -KILL "$p" 2>/dev/null || true; done
-    stop_servers
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-hog_on() {
-    for _ in $(seq "$(nproc)"); do
-        sh -c 'while :; do :; done' &
-        HOGS+=($!)
-        disown
-    done
-}
-hog_off() {
-    for p in "${HOGS[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-    HOGS=()
-}
+cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-sound-measure trivelo-bench-mixer \
+    trivelo-minimal-sdl trivelo-sink-clock >/dev/null
+TRACE=$BUILD/trivelo-trace
+FRAGMENT=$BUILD/fragments/fragm1.pcm
+. tests/e2e/lib.sh
+. tools/measure/lib.sh
+ROOT=$(root_space)
 
 echo "== mixer CPU (two voices, 512-frame blocks)"
 "$BUILD/bench/sound/trivelo-bench-mixer" --benchmark_min_time=1 2>/dev/null | grep mixOne |
     awk '{ printf "%s us per second of audio = %.3f %% of one core (goal < 0.5 %%)\n", $2, $2 / 10000 }'
 
-export SDL_AUDIODRIVER=pulse
-start_pulse "$WORK" || { cat "$WORK/pulse.log" >&2; exit 1; }
-record_sink /dev/null || { echo "the recorder did not connect" >&2; exit 1; }
+echo "== press to first sample mixed, dummy driver (its clock runs 5 % fast; 100 presses)"
+SDL_AUDIODRIVER=dummy "$BUILD/trivelo-sound-measure" latency 100
 
-echo "== press to first sample (100 presses at random moments)"
+start_pulse_recording
+export SDL_AUDIODRIVER=pulse
+echo "== press to first sample mixed, PulseAudio (100 presses at random moments)"
 "$BUILD/trivelo-sound-measure" latency 100
-echo "   goal: one buffer + 2 ms = 12.67 ms"
+
+# The minimal program gets the block that the game's sound device keeps to on the sink.
+BLOCK=$("$BUILD/trivelo-sound-measure" latency 5 | sed -n 's/.*blocks of \([0-9]*\) frames.*/\1/p')
+start_display
+erase_slot2() { place wit 2; }
+aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
+aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
+# clicks LABEL: the game's and the minimal program's click to sink, 20 each.
+clicks() {
+    launch game "$BUILD/trivelo-measure"
+    attach trivelo
+    sleep 1
+    read -r gmean gmax gmissed <<<"$(click_to_sink 20 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
+    end_process "$LAUNCHED"
+    launch minimal "$BUILD/trivelo-minimal-sdl" --audio "$BLOCK"
+    attach trivelo-minimal
+    sleep 1
+    read -r mmean mmax mmissed <<<"$(click_to_sink 20 true aim_centre)"
+    end_process "$LAUNCHED"
+    figure "click to first audible frame, $1, mean ms" "$gmean" "$mmean" \
+        "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; minimal on $BLOCK-frame blocks"
+    figure "click to first audible frame, $1, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 20"
+}
+echo "== a real click to the first audible frame at the sink"
+table_head
+clicks idle
+hog_on
+clicks "under a CPU hog on $(nproc) cores"
+hog_off
 
 echo "== a whole solved song (${SONG_SECONDS} s) under a CPU hog on $(nproc) cores, loop stalled 200 ms every 1..3 s"
 hog_on
@@ -57,22 +71,6 @@ hog_off
 
 echo "== the song for 60 s with the device dropped every 7..10 s (as if unplugged)"
 "$BUILD/trivelo-sound-measure" song 60 lose
-
-echo "== start-up and memory of the game (Xvfb, sounds embedded)"
-start_xvfb "$WORK" || { echo "Xvfb did not start" >&2; exit 1; }
-for run in 1 2 3; do
-    start=$(date +%s%N)
-    "$BUILD/trivelo-measure" 2>"$WORK/probe.err" &
-    GAME_PID=$!
-    wait_for 5 grep -q first-present "$WORK/probe.err" || true
-    sleep 2
-    present=$(sed -n 's/^probe first-present //p' "$WORK/probe.err")
-    rss=$(awk '/VmHWM/ { print $2 }' "/proc/$GAME_PID/status")
-    kill -KILL "$GAME_PID"
-    wait "$GAME_PID" 2>/dev/null || true
-    GAME_PID=
-    echo "run $run: first frame after $(((present - start) / 1000000)) ms, peak RSS $((rss / 1024)) MB (goals < 150 ms, < 100 MB)"
-done
 
 if [ "$LONG_SECONDS" -gt 0 ]; then
     echo "== underruns over ${LONG_SECONDS} s of chained playback under the CPU hog"

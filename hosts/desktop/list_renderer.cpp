@@ -1,102 +1,261 @@
 #include "hosts/desktop/list_renderer.hpp"
 
+#include "look/key_hash.hpp"
+
+#include <algorithm>
 #include <cmath>
 
 namespace trivelo {
 
+namespace {
+
+// The same area of two surfaces of one size and format, copied as it is.
+void copyArea(SDL_Surface* from, SDL_Surface* to, const SDL_Rect* area)
+{
+    SDL_SetClipRect(to, nullptr);
+    SDL_Rect at = area ? *area : SDL_Rect {0, 0, to->w, to->h};
+    SDL_BlitSurface(from, area, to, &at);
+}
+
+bool empty(const SDL_Rect& r)
+{
+    return r.w <= 0 || r.h <= 0;
+}
+
+} // namespace
+
 void ListRenderer::dropLayers()
 {
-    for (SDL_Texture*& layer : layers_) {
-        if (layer) SDL_DestroyTexture(layer);
+    for (SDL_Surface*& layer : layers_) {
+        if (layer) SDL_FreeSurface(layer);
         layer = nullptr;
     }
+    valid_ = {};
+}
+
+void ListRenderer::dropSprites()
+{
+    for (auto& [key, sprite] : sprites_) SDL_FreeSurface(sprite);
+    sprites_.clear();
 }
 
 void ListRenderer::setView(const Letterbox& view)
 {
+    dropSprites();
     if (view.scale() != view_.scale()) texts_.clear();
     view_ = view;
-    dropLayers();
+    valid_ = {};
+    shownTop_ = {};
 }
 
-void ListRenderer::forgetTextures()
+SDL_Rect ListRenderer::spaceArea() const
 {
-    texts_.clear();
-    dropLayers();
+    return {view_.left(), view_.top(), view_.right() - view_.left(), view_.bottom() - view_.top()};
 }
 
-void ListRenderer::setClip()
+void ListRenderer::target(SDL_Surface* surface, const SDL_Rect& clip)
 {
+    targetSurface_ = surface;
+    const SDL_Rect space = spaceArea();
     // Nothing is drawn outside the root space: the pointer waits off screen there.
-    SDL_Rect clip {view_.left(), view_.top(), view_.right() - view_.left(), view_.bottom() - view_.top()};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&clip, &space, &targetClip_)) targetClip_ = {0, 0, 0, 0};
+    painter_.target(surface, targetClip_);
 }
 
-void ListRenderer::clearTo(const DrawList& list, SDL_Texture* below)
+// Renders one layer over `below` (or the outside colour) into its surface, unless the
+// surface already shows it; true when it was rendered.
+bool ListRenderer::keepLayer(std::size_t layer, const DrawList& list, SDL_Surface* below)
 {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Surface* surface = layers_[layer];
+    if (valid_[layer] && keys_[layer] == list.layerKey[layer]) return false;
     if (below) {
-        SDL_RenderCopy(renderer_, below, nullptr, nullptr);
+        copyArea(below, surface, nullptr);
     } else {
-        SDL_SetRenderDrawColor(renderer_, list.outside.r, list.outside.g, list.outside.b, 255);
-        SDL_RenderClear(renderer_);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, list.outside.r, list.outside.g, list.outside.b));
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    setClip();
-}
-
-// Renders one layer over `below` into its texture, unless the texture already shows it.
-bool ListRenderer::keepLayer(std::size_t layer, const DrawList& list, SDL_Texture* below)
-{
-    SDL_Texture*& texture = layers_[layer];
-    if (texture && keys_[layer] == list.layerKey[layer]) return true;
-    if (!texture) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    }
-    if (!texture || SDL_SetRenderTarget(renderer_, texture) != 0) {
-        if (texture) SDL_DestroyTexture(texture);
-        texture = nullptr;
-        return false;
-    }
-    clearTo(list, below);
-    Painter p(renderer_, view_);
+    target(surface, {0, 0, surface->w, surface->h});
     const Layer l = static_cast<Layer>(layer);
-    drawRange(p, list, list.layerBegin(l), list.layerEnd[layer]);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    drawRange(list, list.layerBegin(l), list.layerEnd[layer]);
     keys_[layer] = list.layerKey[layer];
+    valid_[layer] = true;
     return true;
 }
 
-void ListRenderer::render(const DrawList& list)
+std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface* frame, bool whole)
 {
-    const bool backdrop = keepLayer(0, list, nullptr);
-    const bool elements = backdrop && keepLayer(1, list, layers_[0]);
-    Painter p(renderer_, view_);
-    const std::size_t end = list.layerEnd[2];
-    if (elements) {
-        clearTo(list, layers_[1]);
-        drawRange(p, list, list.layerBegin(Layer::Top), end);
-    } else if (backdrop) {
-        clearTo(list, layers_[0]);
-        drawRange(p, list, list.layerBegin(Layer::Elements), end);
-    } else {
-        clearTo(list, nullptr);
-        drawRange(p, list, 0, end);
+    if (layers_[0] && (layers_[0]->w != frame->w || layers_[0]->h != frame->h || layers_[0]->format->format != frame->format->format))
+        dropLayers();
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i]) continue;
+        std::vector<Uint32>& pixels = layerPixels_[i];
+        const std::size_t size = static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h);
+        if (pixels.size() < size) pixels.resize(size);
+        layers_[i] = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), frame->w, frame->h, 32, frame->w * 4, frame->format->format);
+        if (!layers_[i]) return {};
+        SDL_SetSurfaceBlendMode(layers_[i], SDL_BLENDMODE_NONE);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    bool elementsNew = false;
+    if (!valid_[0] || keys_[0] != list.layerKey[0]) {
+        // A new backdrop means new elements over it: both are drawn straight into the
+        // elements' surface, and the backdrop's own is made once the frame is out.
+        SDL_Surface* elements = layers_[1];
+        SDL_FillRect(elements, nullptr, SDL_MapRGB(elements->format, list.outside.r, list.outside.g, list.outside.b));
+        target(elements, {0, 0, elements->w, elements->h});
+        drawRange(list, 0, list.layerEnd[1]);
+        valid_[0] = false;
+        keys_[1] = list.layerKey[1];
+        valid_[1] = true;
+        elementsNew = true;
+    } else {
+        elementsNew = keepLayer(1, list, layers_[0]);
+    }
+
+    const std::size_t from = list.layerBegin(Layer::Top), to = list.layerEnd[2];
+    Placed placed;
+    SDL_Rect top;
+    const bool sprite = placeTop(list, placed, top);
+    if (!sprite) top = topArea(list);
+    auto drawTop = [&](const SDL_Rect& clip) {
+        target(frame, clip);
+        if (sprite)
+            painter_.raster().overlay(placed.shapes, placed.x, placed.y);
+        else
+            drawRange(list, from, to);
+    };
+    std::size_t count = 0;
+    if (whole || elementsNew) {
+        copyArea(layers_[1], frame, nullptr);
+        drawTop({0, 0, frame->w, frame->h});
+        changed_[count++] = {0, 0, frame->w, frame->h};
+    } else {
+        // Only where the top layer was and is: one area where the two meet, else two.
+        SDL_Rect both;
+        if (!empty(shownTop_) && !empty(top) && SDL_IntersectRect(&shownTop_, &top, &both)) {
+            SDL_UnionRect(&shownTop_, &top, &changed_[count++]);
+        } else {
+            if (!empty(shownTop_)) changed_[count++] = shownTop_;
+            if (!empty(top)) changed_[count++] = top;
+        }
+        for (std::size_t i = 0; i < count; ++i) copyArea(layers_[1], frame, &changed_[i]);
+        for (std::size_t i = 0; i < count; ++i) drawTop(changed_[i]);
+    }
+    shownTop_ = top;
+    return {changed_.data(), count};
 }
 
-void ListRenderer::drawRange(Painter& p, const DrawList& list, std::size_t from, std::size_t to)
+bool ListRenderer::topBounds(const DrawList& list, double& x0, double& y0, double& x1, double& y1, bool& glyphs)
 {
-    for (std::size_t i = from; i < to && i < list.commands.size(); ++i) drawCommand(p, list, list.commands[i]);
+    x0 = y0 = 1e300;
+    x1 = y1 = -1e300;
+    glyphs = false;
+    auto take = [&](double ax, double ay, double bx, double by) {
+        x0 = std::min(x0, ax);
+        y0 = std::min(y0, ay);
+        x1 = std::max(x1, bx);
+        y1 = std::max(y1, by);
+    };
+    for (std::size_t i = list.layerBegin(Layer::Top); i < list.layerEnd[2] && i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        const double w = c.fill ? 0 : c.width / 2;
+        switch (c.shape) {
+        case Shape::Rect:
+        case Shape::RoundedRect: take(c.rect.x - w, c.rect.y - w, c.rect.x + c.rect.w + w, c.rect.y + c.rect.h + w); break;
+        case Shape::Circle:
+        case Shape::Arc:
+            take(c.centre.x - c.radius - w, c.centre.y - c.radius - w, c.centre.x + c.radius + w, c.centre.y + c.radius + w);
+            break;
+        case Shape::Polygon:
+            for (std::uint32_t k = 0; k < c.count; ++k) {
+                const RootPoint& p = list.pointsOf(c)[k];
+                take(p.x - w, p.y - w, p.x + w, p.y + w);
+            }
+            break;
+        case Shape::Glyphs:
+            glyphs = true;
+            if (SDL_Surface* image = texts_.get(list.textOf(c), c.face, c.top, c.pixelSize))
+                take(c.centre.x, c.centre.y, c.centre.x + image->w / view_.scale(), c.centre.y + image->h / view_.scale());
+            break;
+        }
+    }
+    return x0 <= x1;
 }
 
-void ListRenderer::drawCommand(Painter& p, const DrawList& list, const DrawCommand& c)
+void ListRenderer::catchUp(const DrawList& list)
 {
+    if (layers_[0] && !valid_[0]) keepLayer(0, list, nullptr);
+}
+
+SDL_Rect ListRenderer::topArea(const DrawList& list)
+{
+    double x0, y0, x1, y1;
+    bool glyphs;
+    if (!topBounds(list, x0, y0, x1, y1, glyphs)) return {};
+    // Two pixels more on each side: the fading edge, and lines kept at least a pixel wide.
+    const int left = static_cast<int>(std::floor(view_.pixelX(x0))) - 2, upper = static_cast<int>(std::floor(view_.pixelY(y0))) - 2;
+    const SDL_Rect area {left, upper, static_cast<int>(std::ceil(view_.pixelX(x1))) + 2 - left,
+        static_cast<int>(std::ceil(view_.pixelY(y1))) + 2 - upper};
+    const SDL_Rect space = spaceArea();
+    SDL_Rect inside;
+    return SDL_IntersectRect(&area, &space, &inside) ? inside : SDL_Rect {};
+}
+
+bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area)
+{
+    double x0, y0, x1, y1;
+    bool glyphs;
+    if (!topBounds(list, x0, y0, x1, y1, glyphs) || glyphs) return false;
+    // The commands seen from the top left of their area, so that the same look anywhere
+    // is the same picture; a thousandth of a root unit absorbs the rounding of places.
+    KeyHash h;
+    auto at = [](double v) { return std::round(v * 1024); };
+    h.add(view_.scale());
+    for (std::size_t i = list.layerBegin(Layer::Top); i < list.layerEnd[2] && i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        for (double v : {static_cast<double>(c.shape), c.fill ? 1.0 : 0.0, c.closed ? 1.0 : 0.0, c.width, c.radius, c.from,
+                 c.to, at(c.rect.x - x0), at(c.rect.y - y0), at(c.rect.w), at(c.rect.h), at(c.centre.x - x0),
+                 at(c.centre.y - y0), static_cast<double>(c.count)})
+            h.add(v);
+        for (Colour k : {c.top, c.bottom}) h.add(static_cast<double>(k.r << 24 | k.g << 16 | k.b << 8 | k.a));
+        if (c.shape == Shape::Polygon)
+            for (std::uint32_t k = 0; k < c.count; ++k) {
+                h.add(at(list.pointsOf(c)[k].x - x0));
+                h.add(at(list.pointsOf(c)[k].y - y0));
+            }
+    }
+    // Two pixels for the fading edge and lines kept a pixel wide, one for the rounding.
+    constexpr int margin = 3;
+    const double px = view_.pixelX(x0), py = view_.pixelY(y0);
+    auto kept = sprites_.find(h.value());
+    if (kept == sprites_.end()) {
+        // A bound on the pictures kept: the pointer's frames, at a few offsets.
+        if (sprites_.size() >= 512) dropSprites();
+        const int w = static_cast<int>(std::ceil((x1 - x0) * view_.scale())) + 2 * margin;
+        const int hgt = static_cast<int>(std::ceil((y1 - y0) * view_.scale())) + 2 * margin;
+        SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, w, hgt, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!made) return false;
+        SDL_FillRect(made, nullptr, 0);
+        targetSurface_ = made;
+        targetClip_ = {0, 0, w, hgt};
+        painter_.target(made, targetClip_, margin - px, margin - py, true);
+        drawRange(list, list.layerBegin(Layer::Top), list.layerEnd[2]);
+        kept = sprites_.emplace(h.value(), made).first;
+    }
+    const SDL_Surface* sprite = kept->second;
+    placed = {sprite, static_cast<int>(std::lround(px)) - margin, static_cast<int>(std::lround(py)) - margin};
+    const SDL_Rect whole {placed.x, placed.y, sprite->w, sprite->h};
+    const SDL_Rect space = spaceArea();
+    if (!SDL_IntersectRect(&whole, &space, &area)) area = {};
+    return true;
+}
+
+void ListRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to && i < list.commands.size(); ++i) drawCommand(list, list.commands[i]);
+}
+
+void ListRenderer::drawCommand(const DrawList& list, const DrawCommand& c)
+{
+    Painter& p = painter_;
     switch (c.shape) {
     case Shape::Rect: {
         const clips::Rect& r = c.rect;
@@ -126,11 +285,12 @@ void ListRenderer::drawCommand(Painter& p, const DrawList& list, const DrawComma
         break;
     }
     case Shape::Glyphs: {
-        TextImage image = texts_.get(list.textOf(c), c.face, c.top, c.pixelSize);
-        if (!image.texture) break;
+        SDL_Surface* image = texts_.get(list.textOf(c), c.face, c.top, c.pixelSize);
+        if (!image) break;
         SDL_Rect dst {static_cast<int>(std::lround(view_.pixelX(c.centre.x))),
-            static_cast<int>(std::lround(view_.pixelY(c.centre.y))), image.w, image.h};
-        SDL_RenderCopy(renderer_, image.texture, nullptr, &dst);
+            static_cast<int>(std::lround(view_.pixelY(c.centre.y))), image->w, image->h};
+        SDL_SetClipRect(targetSurface_, &targetClip_);
+        SDL_BlitSurface(image, nullptr, targetSurface_, &dst);
         break;
     }
     }

@@ -1,6 +1,8 @@
-// ListRenderer: renders the look's draw list with SDL. Shapes go through the painter,
-// glyph runs through SDL2_ttf at their pixel size. The backdrop and elements layers are
-// kept as textures while their keys stay, so a tick of a chain redraws only the pointer.
+// ListRenderer: renders the look's draw list into the window's surface. Shapes go
+// through the painter, glyph runs through SDL2_ttf at their pixel size. The backdrop and
+// the elements are kept as surfaces of the window's size while their keys stay, so a tick
+// of a chain copies back and redraws only where the top layer (the pointer) was and is,
+// and only that area is sent to the screen.
 #pragma once
 
 #include "hosts/desktop/font_book.hpp"
@@ -12,36 +14,68 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
 
 namespace trivelo {
 
 class ListRenderer {
 public:
-    ListRenderer(SDL_Renderer* renderer, FontBook& fonts) : renderer_(renderer), texts_(renderer, fonts) {}
+    explicit ListRenderer(FontBook& fonts) : painter_(view_), texts_(fonts) {}
     ListRenderer(const ListRenderer&) = delete;
     ListRenderer& operator=(const ListRenderer&) = delete;
-    ~ListRenderer() { forgetTextures(); }
+    ~ListRenderer()
+    {
+        dropLayers();
+        dropSprites();
+    }
 
     // A new output: the kept layers are dropped, and the texts too when the scale changed.
     void setView(const Letterbox& view);
-    // The renderer lost its textures: everything is rendered again.
-    void forgetTextures();
-    void render(const DrawList& list);
+    // Renders the list into `frame`, which holds what the last call left there unless
+    // `whole`; returns the rectangles that changed (valid until the next call).
+    std::span<const SDL_Rect> render(const DrawList& list, SDL_Surface* frame, bool whole);
+    // After a render that drew the backdrop straight into the elements (the first after a
+    // resize, so that it is shown sooner), the backdrop is kept for the next change.
+    void catchUp(const DrawList& list);
 
 private:
-    bool keepLayer(std::size_t layer, const DrawList& list, SDL_Texture* below);
-    void clearTo(const DrawList& list, SDL_Texture* below);
-    void setClip();
-    void drawRange(Painter& p, const DrawList& list, std::size_t from, std::size_t to);
-    void drawCommand(Painter& p, const DrawList& list, const DrawCommand& c);
+    bool keepLayer(std::size_t layer, const DrawList& list, SDL_Surface* below);
+    void drawRange(const DrawList& list, std::size_t from, std::size_t to);
+    void drawCommand(const DrawList& list, const DrawCommand& c);
+    // The root area that the top layer's commands may touch; false when it is empty.
+    bool topBounds(const DrawList& list, double& x0, double& y0, double& x1, double& y1, bool& glyphs);
+    // The pixels that the top layer's commands may touch, within the root space.
+    SDL_Rect topArea(const DrawList& list);
+    // The top layer as a picture of its own, made once for each look it takes at this
+    // scale (the pointer's frames, wherever it stands); false where it has text, which is
+    // drawn as it comes.
+    struct Placed {
+        const SDL_Surface* shapes = nullptr;
+        int x = 0, y = 0;
+    };
+    bool placeTop(const DrawList& list, Placed& placed, SDL_Rect& area);
+    void dropSprites();
+    SDL_Rect spaceArea() const;
+    void target(SDL_Surface* surface, const SDL_Rect& clip);
     void dropLayers();
 
-    SDL_Renderer* renderer_;
-    TextCache texts_;
     Letterbox view_;
+    Painter painter_;
+    TextCache texts_;
+    SDL_Surface* targetSurface_ = nullptr;
+    SDL_Rect targetClip_ {};
     // The backdrop and the elements, each as last rendered, and the key it was rendered for.
-    std::array<SDL_Texture*, 2> layers_ {};
+    std::array<SDL_Surface*, 2> layers_ {};
+    // Their pixels, kept at the largest size yet: a resize back and forth reuses them.
+    std::array<std::vector<Uint32>, 2> layerPixels_;
     std::array<std::uint64_t, 2> keys_ {};
+    std::array<bool, 2> valid_ {};
+    SDL_Rect shownTop_ {};
+    std::unordered_map<std::uint64_t, SDL_Surface*> sprites_;
+    std::array<SDL_Rect, 2> changed_ {};
 };
 
 } // namespace trivelo

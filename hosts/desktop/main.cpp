@@ -43,10 +43,9 @@ int main()
     // A puzzle is no reason to keep the screen awake or to turn off the compositor.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The software renderer straight to the window: the static parts are drawn once and
-    // each tick redraws little, so a GPU driver would cost far more memory and start-up
-    // time than it saves. The environment (SDL_RENDER_DRIVER, ...) still has its say.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // We draw into the window's own surface and send only what changed: the static parts
+    // are drawn once and a tick redraws little, so a GPU driver would cost far more memory
+    // and start-up time than it saves, and its copy of the surface would be sent whole.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Video alone: the sound device starts audio itself, so a missing sound card does not
     // keep the window from opening.
@@ -66,8 +65,7 @@ int main()
     }
     SDL_SetWindowMinimumSize(window, 270, 202);
     trivelo::setWindowIcon(window);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) {
+    if (!SDL_GetWindowSurface(window)) {
         SDL_DestroyWindow(window);
         TTF_Quit();
         return cannotOpenWindow();
@@ -76,9 +74,8 @@ int main()
     int status = 0;
     {
         auto device = trivelo::openSoundDevice();
-        status = trivelo::runGame(window, renderer, *device);
+        status = trivelo::runGame(window, *device);
     }
-    SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     TTF_Quit();
     SDL_Quit();

@@ -15,9 +15,8 @@ namespace {
 
 class Loop {
 public:
-    Loop(SDL_Window* window, SDL_Renderer* renderer, SoundDevice& device)
-        : window_(window), renderer_(renderer), device_(device), host_(device), game_(host_),
-          scene_(game_, renderer), mouse_(game_, scene_)
+    Loop(SDL_Window* window, SoundDevice& device)
+        : window_(window), device_(device), host_(device), game_(host_), scene_(game_), mouse_(game_, scene_)
     {
         updateView();
     }
@@ -30,7 +29,9 @@ public:
             if (host_.exitRequested()) return host_.exitStatus();
             int wait = millisUntilNextTick();
             if (redraw_ || game_.stage.changed()) {
-                const int sincePresent = static_cast<int>(SDL_GetTicks64() - presentedAt_);
+                // The first frame at once: SDL's clock starts at zero, and the spacing of
+                // presents would hold it back until 40 ms into the run.
+                const int sincePresent = presented_ ? static_cast<int>(SDL_GetTicks64() - presentedAt_) : minPresentMillis;
                 if (sincePresent >= minPresentMillis)
                     draw();
                 else
@@ -84,11 +85,15 @@ private:
 
     void updateView()
     {
-        int ow = 0, oh = 0, ww = 0, wh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
-        scene_.setView(Letterbox(game_.space, ow, oh, ww, wh));
+        // The window's surface has the output's pixels; a new size makes a new surface.
+        SDL_Surface* frame = SDL_GetWindowSurface(window_);
+        outputWidth_ = frame ? frame->w : ww;
+        outputHeight_ = frame ? frame->h : wh;
+        scene_.setView(Letterbox(game_.space, outputWidth_, outputHeight_, ww, wh));
         redraw_ = true;
+        whole_ = true;
     }
 
     void draw()
@@ -97,12 +102,18 @@ private:
         bool changed = scene_.wouldChange(mouse_.quitLook(), mouse_.selection());
         game_.stage.clearChanged();
         if (!changed && !redraw_) return;
-        scene_.draw(mouse_.quitLook(), mouse_.selection());
-        SDL_RenderPresent(renderer_);
+        SDL_Surface* frame = SDL_GetWindowSurface(window_);
+        if (!frame) return;
+        // Only the changed areas go to the screen: while a chain plays, the pointer's.
+        std::span<const SDL_Rect> areas = scene_.draw(mouse_.quitLook(), mouse_.selection(), frame, whole_);
+        if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
         presentedAt_ = SDL_GetTicks64();
+        presented_ = true;
         game_.stage.clearChanged();
         redraw_ = false;
-        probe::firstFramePresented();
+        whole_ = false;
+        probe::presented(outputWidth_, outputHeight_);
+        scene_.catchUp();
     }
 
     bool insideWindow(int x, int y) const
@@ -121,13 +132,8 @@ private:
             return false;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateView();
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN) redraw_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN) redraw_ = whole_ = true;
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) redraw_ = mouse_.left() || redraw_;
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            scene_.forgetTextures();
-            redraw_ = true;
             break;
         case SDL_MOUSEMOTION:
             redraw_ = mouse_.moved(e.motion.x, e.motion.y) || redraw_;
@@ -152,26 +158,29 @@ private:
     }
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
     SoundDevice& device_;
     DesktopHost host_;
     Game game_;
     Scene scene_;
     MouseInput mouse_;
     bool redraw_ = true;
-    // Presents come at most this often. Each one copies the whole window to the screen,
-    // and while a chain plays the pointer animation would ask for one on every tick; 25 a
-    // second keeps its hop smooth at half the cost. Ticks are not held back by it.
+    // The next present sends the whole window: the first, after a resize or an expose.
+    bool whole_ = true;
+    // Presents come at most this often. While a chain plays the pointer animation would
+    // ask for one on every tick; 25 a second keeps its hop smooth at half the cost. Ticks
+    // are not held back by it.
     static constexpr int minPresentMillis = 40;
     Uint64 presentedAt_ = 0;
+    bool presented_ = false;
+    int outputWidth_ = 0, outputHeight_ = 0;
     int quitStatus_ = 0;
 };
 
 } // namespace
 
-int runGame(SDL_Window* window, SDL_Renderer* renderer, SoundDevice& device)
+int runGame(SDL_Window* window, SoundDevice& device)
 {
-    Loop loop(window, renderer, device);
+    Loop loop(window, device);
     return loop.run();
 }
 

@@ -9,6 +9,6 @@
 namespace trivelo {
 
 // Runs until the game asks to quit or the window closes; the exit status.
-int runGame(SDL_Window* window, SDL_Renderer* renderer, SoundDevice& device);
+int runGame(SDL_Window* window, SoundDevice& device);
 
 } // namespace trivelo

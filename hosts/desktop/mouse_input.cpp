@@ -13,9 +13,7 @@ RootPoint MouseInput::pointerTo(int windowX, int windowY)
 
 bool MouseInput::updateHover(RootPoint p, bool inside)
 {
-    bool before = overQuit_;
-    overQuit_ = inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop;
-    return overQuit_ != before;
+    return quit_.pointerOver(inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop);
 }
 
 bool MouseInput::moved(int windowX, int windowY)
@@ -29,14 +27,13 @@ bool MouseInput::moved(int windowX, int windowY)
 bool MouseInput::buttonDown(int windowX, int windowY)
 {
     // The last press's release never came: it ends over no element first.
-    bool redraw = held_ && release(nullptr);
+    bool redraw = held() && release(nullptr);
     RootPoint p = pointerTo(windowX, windowY);
     SDL_CaptureMouse(SDL_TRUE);
-    held_ = true;
     seenUp_ = 0;
     redraw = updateHover(p, true) || redraw;
     clips::Clip* target = game_.stage.pressTargetAt(p.x, p.y);
-    quitHeld_ = target && target == game_.controls.eindeknop;
+    quit_.press(target && target == game_.controls.eindeknop);
     if (target) {
         redraw = selection_.clear() || redraw;
         game_.stage.press(*target);
@@ -45,14 +42,14 @@ bool MouseInput::buttonDown(int windowX, int windowY)
         redraw = selection_.clear() || redraw;
         selection_.begin(scene_.layOut(), p);
     }
-    return redraw || quitHeld_;
+    return redraw || quit_.quitHeld();
 }
 
 bool MouseInput::buttonUp(int windowX, int windowY, bool insideWindow)
 {
     // Its press never came (SDL drops a press while it takes the button for still held,
     // after a lost release): the click gets its press first.
-    bool redraw = !held_ && insideWindow && buttonDown(windowX, windowY);
+    bool redraw = !held() && insideWindow && buttonDown(windowX, windowY);
     RootPoint p = pointerTo(windowX, windowY);
     redraw = release(insideWindow ? game_.stage.pressTargetAt(p.x, p.y) : nullptr) || redraw;
     return updateHover(p, insideWindow) || redraw;
@@ -61,8 +58,7 @@ bool MouseInput::buttonUp(int windowX, int windowY, bool insideWindow)
 bool MouseInput::release(clips::Clip* target)
 {
     SDL_CaptureMouse(SDL_FALSE);
-    bool wasQuitHeld = quitHeld_;
-    held_ = quitHeld_ = false;
+    const bool wasQuitHeld = quit_.release();
     game_.stage.release(target);
     if (auto text = selection_.finish(scene_.layOut())) SDL_SetClipboardText(text->c_str());
     return wasQuitHeld;
@@ -70,25 +66,11 @@ bool MouseInput::release(clips::Clip* target)
 
 bool MouseInput::buttonSeen(bool down, bool releaseQueued)
 {
-    if (!held_) return false;
+    if (!held()) return false;
     // Up on one look may be a release still on its way to the queue; up on two looks
     // running, with none queued, is a release that will not come.
     seenUp_ = down || releaseQueued ? 0 : seenUp_ + 1;
     return seenUp_ >= 2 && release(nullptr);
-}
-
-bool MouseInput::left()
-{
-    if (held_ || !overQuit_) return false;
-    overQuit_ = false;
-    return true;
-}
-
-ButtonLook MouseInput::quitLook() const
-{
-    if (!overQuit_) return ButtonLook::Rest;
-    if (quitHeld_) return ButtonLook::Pressed;
-    return held_ ? ButtonLook::Rest : ButtonLook::Hover;
 }
 
 } // namespace trivelo

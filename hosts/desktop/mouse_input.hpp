@@ -14,6 +14,7 @@
 
 #include "app/game.hpp"
 #include "hosts/desktop/scene.hpp"
+#include "look/quit_button_state.hpp"
 #include "look/text_selection.hpp"
 
 namespace trivelo {
@@ -26,13 +27,13 @@ public:
     bool moved(int windowX, int windowY);
     bool buttonDown(int windowX, int windowY);
     bool buttonUp(int windowX, int windowY, bool insideWindow);
-    bool left();
+    bool left() { return quit_.left(); }
     // While held(): the button's true state, looked at by the loop, and whether a release
     // is already queued. Up twice running with none queued: the release was lost.
-    bool held() const { return held_; }
+    bool held() const { return quit_.held(); }
     bool buttonSeen(bool down, bool releaseQueued);
 
-    ButtonLook quitLook() const;
+    ButtonLook quitLook() const { return quit_.look(); }
     const TextSelection& selection() const { return selection_; }
     // After the stage changed: a selected text that changed is no longer selected.
     bool revalidateSelection() { return selection_.revalidate(scene_.layOut()); }
@@ -45,9 +46,7 @@ private:
     Game& game_;
     Scene& scene_;
     TextSelection selection_;
-    bool held_ = false;
-    bool quitHeld_ = false;
-    bool overQuit_ = false;
+    QuitButtonState quit_;
     int seenUp_ = 0;
 };
 

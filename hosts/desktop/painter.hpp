@@ -1,15 +1,15 @@
-// Painter: filled and outlined shapes in root coordinates, drawn as triangles with
-// SDL_RenderGeometry. Every edge gets a one-pixel fringe that fades to transparent, which
-// gives smooth rounded corners and circles at any scale without multisampling.
+// Painter: filled and outlined shapes in root coordinates, written into a surface by the
+// raster (smooth edges at any scale). Its buffers are kept from shape to shape, so a
+// painter that lives as long as its window allocates nothing once warmed up.
 #pragma once
 
 #include "clips/clip.hpp"
+#include "hosts/desktop/raster.hpp"
 #include "look/colour.hpp"
 #include "look/letterbox.hpp"
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -17,12 +17,22 @@ namespace trivelo {
 
 class Painter {
 public:
-    Painter(SDL_Renderer* renderer, const Letterbox& view) : renderer_(renderer), view_(view) {}
+    explicit Painter(const Letterbox& view) : view_(view) {}
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
     const Letterbox& view() const { return view_; }
-    SDL_Renderer* renderer() const { return renderer_; }
+    // Later shapes go into `surface`, within `clip` (its pixels), moved by (dx, dy)
+    // pixels from where the view puts them; `clear` as the raster takes it.
+    void target(SDL_Surface* surface, const SDL_Rect& clip, double dx = 0, double dy = 0, bool clear = false)
+    {
+        raster_.target(surface, clip, clear);
+        dx_ = dx;
+        dy_ = dy;
+    }
+    Raster& raster() { return raster_; }
 
-    // Convex shapes only; the colour runs from `top` to `bottom` over the shape's height.
+    // The colour runs from `top` to `bottom` over the shape's height.
     void fillConvex(std::span<const RootPoint> points, Colour top, Colour bottom);
     void fillConvex(std::span<const RootPoint> points, Colour c) { fillConvex(points, c, c); }
     // A shape whose every outline point the centre sees directly (a star, say).
@@ -38,23 +48,23 @@ public:
     void line(double x0, double y0, double x1, double y1, double width, Colour c);
 
     // The outline of a rounded rectangle, and of a circle or arc (angles in radians,
-    // clockwise on screen from the +x axis), fine enough for the current scale.
-    std::vector<RootPoint> roundedRect(const clips::Rect& r, double radius) const;
-    std::vector<RootPoint> arc(double cx, double cy, double radius, double from, double to) const;
+    // clockwise on screen from the +x axis), fine enough for the current scale. Valid
+    // until the next call of either.
+    std::span<const RootPoint> roundedRect(const clips::Rect& r, double radius);
+    std::span<const RootPoint> arc(double cx, double cy, double radius, double from, double to);
 
 private:
-    struct Layer {
-        float offset; // pixels outward from the outline
-        float alpha;  // 0..1
-    };
-    void band(const std::vector<SDL_FPoint>& pts, bool closed, std::span<const Layer> layers, const Colour* colours);
-    void flush();
+    void appendArc(double cx, double cy, double radius, double from, double to);
+    std::span<const SDL_FPoint> toPixels(std::span<const RootPoint> points);
 
-    SDL_Renderer* renderer_;
+    double pixelX(double x) const { return view_.pixelX(x) + dx_; }
+    double pixelY(double y) const { return view_.pixelY(y) + dy_; }
+
     const Letterbox& view_;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
-    std::vector<SDL_FPoint> pixels_, normals_;
+    double dx_ = 0, dy_ = 0;
+    Raster raster_;
+    std::vector<RootPoint> outline_;
+    std::vector<SDL_FPoint> pixels_;
 };
 
 } // namespace trivelo

@@ -4,7 +4,8 @@
 
 namespace trivelo::probe {
 
-void firstFramePresented();
+// After each present, with the output's size in pixels.
+void presented(int width, int height);
 void tickRan(long long tick);
 
 } // namespace trivelo::probe

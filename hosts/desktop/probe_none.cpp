@@ -2,7 +2,7 @@
 
 namespace trivelo::probe {
 
-void firstFramePresented() {}
+void presented(int, int) {}
 void tickRan(long long) {}
 
 } // namespace trivelo::probe

@@ -1,7 +1,13 @@
-// Reports for tools/measure-desktop.sh: the wall-clock time of the first present, and
-// once a second how many ticks ran in that second and whether any tick number was
-// skipped or repeated.
+// Reports for tools/measure-desktop.sh, in lines that the minimal program it is measured
+// against (tools/measure/minimal_sdl.c) prints too:
+//   probe first-present NANOS          the wall clock at the first present
+//   probe size W H NANOS               the first present at a new output size
+//   probe second S ticks T irregular I presents P allocations A
+//                                      once a second: ticks run, tick numbers skipped or
+//                                      repeated so far, presents, and heap allocations of
+//                                      the whole process in that second
 #include "hosts/desktop/probe.hpp"
+#include "tools/measure/malloc_count.h"
 
 #include <cstdio>
 #include <ctime>
@@ -22,15 +28,23 @@ long long lastTick = 0;
 long long second = 0;
 long long ticksThisSecond = 0;
 long long irregular = 0;
+long long presentsThisSecond = 0;
+long allocationsAtSecond = 0;
+int shownWidth = 0, shownHeight = 0;
 
 } // namespace
 
-void firstFramePresented()
+void presented(int width, int height)
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::fprintf(stderr, "probe first-present %lld\n", nanos(CLOCK_REALTIME));
+    ++presentsThisSecond;
+    if (width == shownWidth && height == shownHeight) return;
+    if (shownWidth == 0)
+        std::fprintf(stderr, "probe first-present %lld\n", nanos(CLOCK_REALTIME));
+    else
+        std::fprintf(stderr, "probe size %d %d %lld\n", width, height, nanos(CLOCK_REALTIME));
+    std::fflush(stderr);
+    shownWidth = width;
+    shownHeight = height;
 }
 
 void tickRan(long long tick)
@@ -41,10 +55,14 @@ void tickRan(long long tick)
     lastTick = tick;
     long long s = (now - firstTickAt) / 1000000000LL;
     while (s > second) {
-        std::fprintf(stderr, "probe second %lld ticks %lld irregular %lld\n", second, ticksThisSecond, irregular);
+        const long allocations = trivelo_malloc_count();
+        std::fprintf(stderr, "probe second %lld ticks %lld irregular %lld presents %lld allocations %ld\n", second,
+            ticksThisSecond, irregular, presentsThisSecond, allocations - allocationsAtSecond);
         std::fflush(stderr);
+        allocationsAtSecond = allocations;
         ++second;
         ticksThisSecond = 0;
+        presentsThisSecond = 0;
     }
     ++ticksThisSecond;
 }

@@ -1,5 +1,5 @@
 // Scene: the desktop's view of the stage. The look says what a frame shows; the scene
-// measures its text with SDL2_ttf and renders its draw list into the window.
+// measures its text with SDL2_ttf and renders its draw list into the window's surface.
 #pragma once
 
 #include "app/game.hpp"
@@ -10,23 +10,29 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace trivelo {
 
 class Scene {
 public:
-    Scene(const Game& game, SDL_Renderer* renderer) : look_(game), renderer_(renderer, fonts_) {}
+    explicit Scene(const Game& game) : look_(game), renderer_(fonts_) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
 
     // A new output size: text is rendered again at the new pixel sizes.
     void setView(const Letterbox& view);
     const Letterbox& view() const { return view_; }
-    // The renderer lost its textures: render everything again.
-    void forgetTextures() { renderer_.forgetTextures(); }
 
-    // The texts as they stand now; draw() lays them out anew as well.
+    // The texts as they stand now (laid out again only when one of them has changed).
     const std::vector<TextBlock>& layOut() { return look_.layOut(fonts_, view_); }
-    void draw(ButtonLook quitLook, const TextSelection& selection);
+    // Draws into the window's surface, all of it if `whole`, else what changed since the
+    // last draw; the rectangles to send to the screen.
+    std::span<const SDL_Rect> draw(ButtonLook quitLook, const TextSelection& selection, SDL_Surface* frame, bool whole);
+    // Once the frame is on the screen: what draw() left for later (see ListRenderer).
+    void catchUp() { renderer_.catchUp(list_); }
     // False when a draw would show exactly what the last one showed: the core's changed
     // flag also rises for clips without a look (the fragment players).
     bool wouldChange(ButtonLook quitLook, const TextSelection& selection);
@@ -37,6 +43,8 @@ private:
     Look look_;
     ListRenderer renderer_;
     DrawList list_;
+    // Where the window's surface is not 32-bit RGB, the frame is drawn here and converted.
+    SDL_Surface* canvas_ = nullptr;
     std::uint64_t shownKey_ = 0;
     bool shown_ = false;
 };

@@ -25,12 +25,6 @@ long long SdlSoundDevice::now()
     return steadyMicros();
 }
 
-namespace {
-
-constexpr long long blockMicros = 1000000LL * SdlSoundDevice::bufferFrames / sound::sampleRate;
-
-} // namespace
-
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& recordings)
 {
     silenceAlsaDiagnostics();
@@ -66,11 +60,16 @@ SdlSoundDevice::~SdlSoundDevice()
 
 bool SdlSoundDevice::openDevice(long long resumeAt)
 {
+    // SDL's PulseAudio stream asks the server to buffer exactly one block: with the small
+    // ones a server that is a little late runs dry between two of our callbacks, which no
+    // callback's timing shows. Such a device gets the larger blocks from the start.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && SDL_strcmp(driver, "pulseaudio") == 0) blockFrames_ = fallbackBufferFrames;
     SDL_AudioSpec want {};
     want.freq = sound::sampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = sound::channels;
-    want.samples = bufferFrames;
+    want.samples = static_cast<Uint16>(blockFrames_);
     want.callback = &SdlSoundDevice::callback;
     want.userdata = this;
     SDL_AudioSpec have {};
@@ -104,11 +103,20 @@ void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
     const long long previous = self->lastCallbackMicros_.load(std::memory_order_relaxed);
     // A block asked for more than two blocks' time after the last one: the device has
     // likely run dry in between.
-    if (previous != 0 && start - previous > 2 * blockMicros) self->lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    const long long gap = previous != 0 ? start - previous : 0;
+    if (gap > 2 * self->blockMicros()) self->lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    // A device that holds little more than a block runs dry when a callback comes half a
+    // block late; over its first callbacks, a quarter block late is taken as warning
+    // enough, so that a device that cannot keep to small blocks leaves them before the
+    // first sound. A gap longer than dryGapMicros is the whole process stopped and resumed.
+    const long long slack = self->callbacks_.load(std::memory_order_relaxed) < probationCallbacks
+        ? self->blockMicros() / 4
+        : self->blockMicros() / 2;
+    if (gap > self->blockMicros() + slack && gap < dryGapMicros) self->dryCallbacks_.fetch_add(1, std::memory_order_relaxed);
     self->lastCallbackMicros_.store(start, std::memory_order_release);
     self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)), start);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
-    if (steadyMicros() - start > blockMicros) self->slowCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    if (steadyMicros() - start > self->blockMicros()) self->slowCallbacks_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SdlSoundDevice::loseDevice()
@@ -137,6 +145,16 @@ long long SdlSoundDevice::ticksDue()
     if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) loseDevice();
     // So is one that has stopped asking for sound: the ticks must not stop with it.
     if (device_ != 0 && now - lastLive() > stalledMicros) loseDevice();
+    // Small blocks that the device cannot keep fed: the larger ones from here on, on the
+    // same device and at once.
+    if (device_ != 0 && blockFrames_ == bufferFrames && dryCallbacks_.load() >= dryCallbacksBeforeFallback) {
+        closeDevice();
+        clock_.toSteady(mixer_.committed(), lastLive());
+        blockFrames_ = fallbackBufferFrames;
+        largerBlocks_ = true;
+        deviceAdded_ = true;
+        nextRetry_ = now + retryMicros;
+    }
     if (device_ == 0 && (now >= nextRetry_ || deviceAdded_)) {
         // A device announced is tried as things stand; the periodic look starts the audio
         // afresh, which is what finds a sound server that has come up since.
@@ -149,7 +167,9 @@ long long SdlSoundDevice::ticksDue()
         const long long resumeAt = trial.toStream(now);
         if (audioStarted_ && openDevice(resumeAt)) {
             clock_ = trial;
-            ++reopens_;
+            // Going over to the larger blocks is no loss of the device, nor its return.
+            if (!largerBlocks_) ++reopens_;
+            largerBlocks_ = false;
         }
         clock_.lookLasted(steadyMicros());
     }
@@ -164,13 +184,13 @@ long long SdlSoundDevice::microsUntilDue(long long tick)
     if (shortBy <= 0) return 0;
     // The stream moves on a block per callback: the tick comes due with the callback
     // that takes on its last missing frame.
-    const long long blocks = (shortBy + bufferFrames - 1) / bufferFrames;
+    const long long blocks = (shortBy + blockFrames_ - 1) / blockFrames_;
     const long long last = std::max(lastCallbackMicros_.load(std::memory_order_acquire), openedAt_);
-    const long long at = last + blocks * blockMicros;
+    const long long at = last + blocks * blockMicros();
     // A callback overdue (devices often take several blocks at once, then pause; or one
     // stalls): look again within half a block, well inside the lead; ticksDue() decides
     // whether the device is lost.
-    return at > now ? at - now : blockMicros / 2;
+    return at > now ? at - now : blockMicros() / 2;
 }
 
 void SdlSoundDevice::beginTick(long long tick)
@@ -182,6 +202,11 @@ void SdlSoundDevice::beginTick(long long tick)
 void SdlSoundDevice::startFragment(int fragment)
 {
     if (fragment < 1 || fragment > fragmentCount) return;
+    // The grid moved with the press's stop, but the stream may have moved on since (the
+    // press's other steps, the thread preempted): laid again here, the press's fragment
+    // goes out in the same call that reads where the stream stands.
+    if (restarted_ && !inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
+    restarted_ = false;
     const long long at = position();
     started_.add(fragment, at, [&](const sound::StartedVoices::Voice& v) { return ringsAt(v, at); });
     if (device_ != 0) mixer_.startFragment(fragment, position());
@@ -192,6 +217,7 @@ void SdlSoundDevice::stopAllSounds()
     // Between ticks only a press stops the sound, and it has just stopped every chain: the
     // grid may move to the press.
     if (!inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
+    restarted_ = !inTick_;
     started_.clear();
     if (device_ != 0) mixer_.stopAll(position());
 }
@@ -224,7 +250,7 @@ bool SdlSoundDevice::ringsAt(const sound::StartedVoices::Voice& v, long long pos
 SdlSoundDevice::Figures SdlSoundDevice::figures() const
 {
     return {device_ != 0, mixer_.lateRequests(), mixer_.droppedRequests(), mixer_.clippedSamples(), callbacks_.load(),
-        lateCallbacks_.load(), slowCallbacks_.load(), losses_, reopens_};
+        lateCallbacks_.load(), slowCallbacks_.load(), losses_, reopens_, blockFrames_};
 }
 
 std::unique_ptr<SoundDevice> openSoundDevice()

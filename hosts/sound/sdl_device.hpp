@@ -2,8 +2,9 @@
 // frame clock. Declared apart from openSoundDevice() so that the measuring program can
 // read its figures; the game only needs the SoundDevice interface.
 //
-// Output: 48 kHz, stereo, s16, in blocks of 512 frames (10.7 ms), SDL converting if the
-// hardware wants otherwise.
+// Output: 48 kHz, stereo, s16, in blocks of 256 frames (5.3 ms), or of 512 (10.7 ms) on
+// a device that cannot keep up with the smaller ones and on PulseAudio (see openDevice());
+// SDL converts if the hardware wants otherwise.
 #pragma once
 
 #include "hosts/sound/mixer.hpp"
@@ -18,13 +19,22 @@ namespace trivelo {
 
 class SdlSoundDevice : public SoundDevice {
 public:
-    static constexpr int bufferFrames = 512;
-    // A tick's sounds are sent this far ahead of their frame: two blocks (the one being
-    // mixed and the next) plus a 60 Hz frame of main-loop wait.
-    static constexpr long long tickLead = 2 * bufferFrames + 800;
-    // A press that starts the music afresh sounds this far after the stream's block end:
-    // at most one block plus 2 ms after the press.
-    static constexpr long long pressLead = sound::sampleRate / 500;
+    // The block asked for first: a press is heard within a block of it.
+    static constexpr int bufferFrames = 256;
+    // The block after a callback at 256 frames came late enough to run the device dry
+    // (see callback()): the device cannot keep to the small blocks (a PulseAudio server
+    // under load, say), and the larger ones keep it fed.
+    static constexpr int fallbackBufferFrames = 512;
+    static constexpr int dryCallbacksBeforeFallback = 1;
+    static constexpr long long probationCallbacks = 100;
+    static constexpr long long dryGapMicros = 100000;
+    // A tick's sounds are sent this far ahead of their frame: two of the larger blocks
+    // (the one being mixed and the next) plus a 60 Hz frame of main-loop wait.
+    static constexpr long long tickLead = 2 * fallbackBufferFrames + 800;
+    // A press that starts the music afresh sounds from the first frame the audio thread
+    // has yet to take on, so with the next block: the grid is laid when the press starts
+    // its fragment, in the same call that sends it (see startFragment()).
+    static constexpr long long pressLead = 0;
     // Without a device, the default device is tried this often, in microseconds; each try
     // starts SDL's audio afresh, a few milliseconds of the main thread.
     static constexpr long long retryMicros = 1000000;
@@ -52,6 +62,7 @@ public:
         long long lateRequests, droppedRequests, clippedSamples;
         long long callbacks, lateCallbacks, slowCallbacks;
         long long deviceLosses, reopens;
+        int blockFrames;
     };
     Figures figures() const;
     sound::Mixer& mixer() { return mixer_; }
@@ -70,6 +81,7 @@ private:
     void closeDevice();
     static void callback(void* self, std::uint8_t* stream, int bytes);
     long long position() const { return clock_.positionOf(tick_); }
+    long long blockMicros() const { return 1000000LL * blockFrames_ / sound::sampleRate; }
     bool ringsAt(const sound::StartedVoices::Voice& v, long long position) const;
 
     sound::Mixer mixer_;
@@ -78,6 +90,11 @@ private:
     std::uint32_t device_ = 0;
     long long tick_ = 0;
     bool inTick_ = false;
+    // A press has stopped the sound and moved the grid; its fragment is yet to start.
+    bool restarted_ = false;
+    int blockFrames_ = bufferFrames;
+    // The device was closed to be opened again with the larger blocks.
+    bool largerBlocks_ = false;
     bool audioStarted_ = false, deviceAdded_ = false;
     long long nextRetry_ = 0, openedAt_ = 0, watchFrom_ = 0;
     double volume_ = 1, balance_ = 0;
@@ -86,7 +103,7 @@ private:
     sound::StartedVoices started_;
 
     std::atomic<long long> lastCallbackMicros_ {0};
-    std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, slowCallbacks_ {0};
+    std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, dryCallbacks_ {0}, slowCallbacks_ {0};
     long long losses_ = 0, reopens_ = 0;
 };
 

@@ -3,25 +3,28 @@
 // the canvas, which is `pixelW` x `pixelH` of them; everything else is the core's and
 // the look's.
 #include "app/game.hpp"
+#include "hosts/sound/sound_format.hpp"
+#include "hosts/sound/voices.hpp"
 #include "hosts/web/list_json.hpp"
 #include "hosts/web/web_device.hpp"
 #include "hosts/web/web_host.hpp"
 #include "hosts/web/web_metrics.hpp"
 #include "look/faces.hpp"
 #include "look/look.hpp"
-#include "hosts/sound/sound_format.hpp"
-#include "hosts/sound/voices.hpp"
 
 #include <emscripten.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace trivelo {
 
 namespace {
 
-// What a call tells the page, as bits.
-enum Reply : int { redraw = 1, close = 2, taken = 4 };
+// What a call tells the page, as bits (page/host.js reads them): the run has ended, so
+// the page closes; the game took a press, which then starts no text selection.
+enum Reply : int { close = 2, taken = 4 };
 
 class Page {
 public:
@@ -29,6 +32,8 @@ public:
 
     void view(int pixelW, int pixelH)
     {
+        if (pixelW < 1 || pixelH < 1)
+            std::fprintf(stderr, "trivelo: a canvas of %d x %d pixels; drawn as one of at least 1 x 1\n", pixelW, pixelH);
         view_ = Letterbox(game_.space, pixelW, pixelH, pixelW, pixelH);
         resend_ = true;
     }
@@ -41,15 +46,19 @@ public:
 
     int pointer(int kind, double x, double y, int inside, double contextFrame, double micros)
     {
+        // The page sends nothing else; should it, it hears of it rather than a guess.
+        if (kind < 0 || kind > 3 || !std::isfinite(x) || !std::isfinite(y)) {
+            std::fprintf(stderr, "trivelo: a pointer event the game does not know (kind %d at %g, %g), left alone\n", kind, x, y);
+            return 0;
+        }
         runDueTicks(contextFrame, micros);
         const RootPoint p = view_.fromWindow(x, y);
         game_.stage.pointerMoved(p.x);
         int reply = 0;
         switch (kind) {
         case 1: {
-            held_ = true;
             clips::Clip* target = game_.stage.pressTargetAt(p.x, p.y);
-            quitHeld_ = target && target == game_.controls.eindeknop;
+            quit_.press(target && target == game_.controls.eindeknop);
             if (target) {
                 game_.stage.press(*target);
                 reply |= taken;
@@ -57,20 +66,28 @@ public:
             break;
         }
         case 2: {
-            held_ = quitHeld_ = false;
+            quit_.release();
             game_.stage.release(inside ? game_.stage.pressTargetAt(p.x, p.y) : nullptr);
             break;
         }
         default: break;
         }
-        overQuit_ = inside && kind != 3 && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop;
+        if (kind == 3)
+            quit_.left();
+        else
+            quit_.pointerOver(inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop);
         if (host_.takeCloseRequest()) reply |= close;
-        return reply | redraw;
+        pointerMoved_ = true;
+        return reply;
     }
 
     // The JSON of the frame's changed layers; empty when the frame shows what the last did.
     const char* draw()
     {
+        // Nothing moved and no look of the page's own changed: the frame stands as it is.
+        if (!resend_ && !pointerMoved_ && !game_.stage.changed()) return "";
+        game_.stage.clearChanged();
+        pointerMoved_ = false;
         look_.layOut(metrics_, view_);
         const std::uint64_t key = look_.key(quitLook(), nullptr);
         if (!resend_ && drawn_ && key == drawnKey_) return "";
@@ -96,12 +113,7 @@ private:
         }
     }
 
-    ButtonLook quitLook() const
-    {
-        if (!overQuit_) return ButtonLook::Rest;
-        if (quitHeld_) return ButtonLook::Pressed;
-        return held_ ? ButtonLook::Rest : ButtonLook::Hover;
-    }
+    ButtonLook quitLook() const { return quit_.look(); }
 
     WebDevice device_;
     WebHost host_;
@@ -113,7 +125,8 @@ private:
     ListJson json_;
     std::uint64_t drawnKey_ = 0;
     bool drawn_ = false, resend_ = true;
-    bool held_ = false, quitHeld_ = false, overQuit_ = false;
+    QuitButtonState quit_;
+    bool pointerMoved_ = false;
 };
 
 std::unique_ptr<Page> page;

@@ -24,8 +24,17 @@ void WebDevice::clockAt(long long contextFrame, long long micros)
     if (running && !running_ && !clock_.onStream()) {
         const long long resumeAt = clock_.toStream(micros);
         offset_ = resumeAt - contextFrame;
+        // The press that let the audio run has most likely just started a voice: it starts
+        // whole, a press's lead ahead of the context, rather than part-way in. The stream
+        // then stands behind the ticks already run, and the clock waits for it, at most a
+        // quarter of a second.
+        const auto started = voices_.voices();
+        if (!started.empty()) {
+            const long long newest = started.back().start;
+            if (newest < resumeAt && resumeAt - newest <= resumeWait) offset_ = newest - pressLead - contextFrame;
+        }
         running_ = true;
-        sendGains(resumeAt);
+        sendGains(contextFrame + offset_);
         for (const sound::StartedVoices::Voice& v : voices_.voices())
             if (ringsAt(v, resumeAt)) web::soundStart(v.fragment, static_cast<double>(v.start - offset_));
         return;

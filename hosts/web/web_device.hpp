@@ -9,6 +9,7 @@
 #pragma once
 
 #include "hosts/sound/sound_device.hpp"
+#include "hosts/sound/sound_format.hpp"
 #include "hosts/sound/tick_clock.hpp"
 #include "hosts/sound/voices.hpp"
 
@@ -29,13 +30,14 @@ public:
     void stopAllSounds() override;
     void setVolume(double volume, double balance) override;
 
-    bool onStream() const { return running_; }
-
     // Frames between a tick coming due and its sound: the page looks at the clock once an
     // animation frame (60 a second), and the browser mixes ahead by a few blocks.
     static constexpr long long tickLead = 3000;
     // Between a press that starts the music afresh and its sound.
     static constexpr long long pressLead = 1200;
+    // How far behind the ticks the stream may start, so that a voice begun just before the
+    // audio ran sounds whole (see clockAt).
+    static constexpr long long resumeWait = sound::sampleRate / 4;
 
 private:
     long long committed() const { return running_ ? contextFrame_ + offset_ : 0; }

@@ -104,15 +104,18 @@ case_unpacked() {
 # path, remove, and nothing of the package is left.
 case_installed() {
     [ "${CI:-}" = true ] || { echo "skipped: installs into the system, so it runs in CI only"; exit 77; }
+    # One such check at a time on a machine, whichever tree it runs from.
+    exec 9>/tmp/trivelo-package-installed.lock
+    flock -w 120 9 || fail "another package check held the install lock for two minutes"
     if dpkg-query -W -f='${Status}' trivelo 2>/dev/null | grep -q 'install ok installed'; then
         fail "trivelo is installed already; this check needs a machine without it"
     fi
     trap 'apt-get remove --purge -y -qq trivelo >/dev/null 2>&1 || true; cleanup' EXIT
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$DEB" >"$WORK/apt.log" 2>&1 ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=120 -y -qq --no-install-recommends "$DEB" >"$WORK/apt.log" 2>&1 ||
         { cat "$WORK/apt.log"; fail "apt-get install failed"; }
     dpkg-deb -c "$DEB" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' >"$WORK/files"
     start_and_quit /usr/games/trivelo /
-    DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq trivelo >"$WORK/apt.log" 2>&1 ||
+    DEBIAN_FRONTEND=noninteractive apt-get remove -o DPkg::Lock::Timeout=120 --purge -y -qq trivelo >"$WORK/apt.log" 2>&1 ||
         { cat "$WORK/apt.log"; fail "apt-get remove failed"; }
     local left
     left=$(while read -r f; do [ ! -e "$f" ] || echo "$f"; done <"$WORK/files")

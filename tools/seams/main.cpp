@@ -11,7 +11,7 @@
 // against the last 3 s of the old one before its hand-off). After each fragment, the wrong
 // successors that fit harmonically as well as its right ones.
 //
-// Exit status: 0 done, 2 bad arguments or a bad score.
+// Exit status: 0 done, 2 bad arguments or a bad score, 1 a render that cannot be read.
 
 #include "loudness.hpp"
 #include "seams.hpp"
@@ -56,8 +56,14 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::vector<std::int16_t>> renders;
-    if (!renderDir.empty())
-        for (int n = 1; n <= trivelo::fragmentCount; ++n) renders.push_back(readRender(renderDir + "/fragm" + std::to_string(n) + ".pcm"));
+    for (int n = 1; !renderDir.empty() && n <= trivelo::fragmentCount; ++n) {
+        const std::string path = renderDir + "/fragm" + std::to_string(n) + ".pcm";
+        renders.push_back(readRender(path));
+        if (renders.back().empty()) {
+            std::cerr << "trivelo-seams: cannot read " << path << '\n';
+            return 1;
+        }
+    }
     const long long window = 3LL * sound::sampleRate;
 
     const auto seams = songSeams();

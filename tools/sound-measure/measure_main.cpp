@@ -94,8 +94,8 @@ void printFigures(const SdlSoundDevice& d)
     const SdlSoundDevice::Figures f = d.figures();
     std::printf("callbacks %lld, late callbacks (gap > 2 blocks) %lld, slow callbacks (> 1 block) %lld\n", f.callbacks,
         f.lateCallbacks, f.slowCallbacks);
-    std::printf("late requests %lld, dropped requests %lld, clipped samples %lld, device losses %lld\n", f.lateRequests,
-        f.droppedRequests, f.clippedSamples, f.deviceLosses);
+    std::printf("late requests %lld, dropped requests %lld, clipped samples %lld, device losses %lld, blocks of %d frames\n",
+        f.lateRequests, f.droppedRequests, f.clippedSamples, f.deviceLosses, f.blockFrames);
 }
 
 int latency(SdlSoundDevice& d, int presses)
@@ -123,8 +123,8 @@ int latency(SdlSoundDevice& d, int presses)
     for (double v : ms) sum += v;
     std::printf("press to first sample mixed (%zu presses): mean %.2f ms, median %.2f ms, max %.2f ms "
                 "(buffer %d frames = %.2f ms)\n",
-        ms.size(), sum / static_cast<double>(ms.size()), ms[ms.size() / 2], ms.back(), SdlSoundDevice::bufferFrames,
-        1000.0 * SdlSoundDevice::bufferFrames / sound::sampleRate);
+        ms.size(), sum / static_cast<double>(ms.size()), ms[ms.size() / 2], ms.back(), d.figures().blockFrames,
+        1000.0 * d.figures().blockFrames / sound::sampleRate);
     printFigures(d);
     return 0;
 }

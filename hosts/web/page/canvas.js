@@ -44,16 +44,59 @@ export class CanvasRenderer {
       if (target.width !== w || target.height !== h) { target.width = w; target.height = h; }
       this.paint(target, i === 0 ? null : this.kept[0], this.layers[i]);
     }
-    this.paint(this.canvas, this.kept[1], this.layers[2]);
+    // When only the top layer changed, only where it was and where it is now is painted
+    // again: a tick of a chain moves the pointer alone.
+    const box = this.boxOf(this.layers[2]);
+    let area = from === 2 && box && this.topBox ? this.union(box, this.topBox) : null;
+    if (area) area = [Math.max(0, area[0]), Math.max(0, area[1]), Math.min(w, area[2]), Math.min(h, area[3])];
+    this.topBox = box;
+    this.paint(this.canvas, this.kept[1], this.layers[2], area);
   }
 
-  paint(target, below, commands) {
+  // The device pixels a layer's commands may touch, or null when that is not known (text).
+  boxOf(commands) {
+    const v = this.view;
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (const c of commands) {
+      if (c.s === shapes.glyphs) return null;
+      let b;
+      if (c.s === shapes.rect || c.s === shapes.roundedRect) b = [c.r[0], c.r[1], c.r[0] + c.r[2], c.r[1] + c.r[3]];
+      else if (c.s === shapes.circle || c.s === shapes.arc) b = [c.p[0] - c.rad, c.p[1] - c.rad, c.p[0] + c.rad, c.p[1] + c.rad];
+      else {
+        b = [Infinity, Infinity, -Infinity, -Infinity];
+        for (let i = 0; i < c.pts.length; i += 2) {
+          b = [Math.min(b[0], c.pts[i]), Math.min(b[1], c.pts[i + 1]), Math.max(b[2], c.pts[i]), Math.max(b[3], c.pts[i + 1])];
+        }
+      }
+      const m = (c.f ? 0 : c.w) + 2 / v.scale;
+      x0 = Math.min(x0, b[0] - m); y0 = Math.min(y0, b[1] - m); x1 = Math.max(x1, b[2] + m); y1 = Math.max(y1, b[3] + m);
+    }
+    if (x0 > x1) return [0, 0, 0, 0];
+    return [Math.floor(v.ox + x0 * v.scale), Math.floor(v.oy + y0 * v.scale),
+      Math.ceil(v.ox + x1 * v.scale), Math.ceil(v.oy + y1 * v.scale)];
+  }
+
+  union(a, b) { return [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])]; }
+
+  // `area`: [x0, y0, x1, y1] in device pixels to paint, or null for all of it.
+  paint(target, below, commands, area = null) {
     const ctx = target.getContext('2d');
     const v = this.view;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.save();
+    if (area) {
+      ctx.beginPath();
+      ctx.rect(area[0], area[1], area[2] - area[0], area[3] - area[1]);
+      ctx.clip();
+    }
     if (below) {
       ctx.globalCompositeOperation = 'copy';
-      ctx.drawImage(below, 0, 0);
+      if (area) {
+        const [x, y, w, h] = [area[0], area[1], area[2] - area[0], area[3] - area[1]];
+        if (w > 0 && h > 0) ctx.drawImage(below, x, y, w, h, x, y, w, h);
+      } else {
+        ctx.drawImage(below, 0, 0);
+      }
       ctx.globalCompositeOperation = 'source-over';
     } else {
       ctx.fillStyle = css(this.outside);
@@ -65,6 +108,7 @@ export class CanvasRenderer {
     ctx.rect(v.left, v.top, v.right - v.left, v.bottom - v.top);
     ctx.clip();
     for (const c of commands) this.command(ctx, c);
+    ctx.restore();
     ctx.restore();
   }
 

@@ -39,6 +39,7 @@ const tv = await createTrivelo({ host });
 const figure = (n) => tv._tv_sound_figure(n);
 const trace = { sound: [], frames: 0, firstFrameAt: 0 };
 window.trivelo = trace; // what the page did, for the tests and the measuring script
+trace.module = tv;
 
 // The faces, loaded before the first frame: text is measured and drawn only in them.
 const loads = [];
@@ -50,14 +51,22 @@ for (let face = 0; face < tv._tv_face_count(); ++face) {
   document.fonts.add(font);
   loads.push(font.load());
 }
-await Promise.all(loads);
+try {
+  await Promise.all(loads);
+} catch (e) {
+  // The texts are drawn in these faces only, never in one of the machine's.
+  console.error(`trivelo: a font of the game cannot be loaded (${e.message || e}); the page cannot start`);
+  throw e;
+}
 
-sound = new Sound({ maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
-  sampleRate: figure(4), fragments: figure(5) }, trace.sound);
+trace.soundFigures = { maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
+  sampleRate: figure(4), fragments: figure(5) };
+sound = new Sound(trace.soundFigures, trace.sound);
 sound.load();
 tv._tv_start();
 
 const renderer = new CanvasRenderer(canvas, faceFamily);
+trace.renderer = renderer;
 let view = null;
 let ended = false;
 
@@ -102,8 +111,10 @@ function placeTexts() {
 function draw() {
   const json = tv.UTF8ToString(tv._tv_draw());
   if (!json) return;
-  renderer.render(JSON.parse(json), view);
-  placeTexts();
+  const list = JSON.parse(json);
+  renderer.render(list, view);
+  // A tick of a chain resends only the top layer, the pointer: the texts stand.
+  if (list.layers[0] || list.layers[1] || (list.layers[2] || []).some((c) => c.t !== undefined)) placeTexts();
   trace.frames += 1;
   if (trace.frames === 1) {
     trace.firstFrameAt = performance.now();
@@ -125,12 +136,18 @@ function reply(bits) {
   return bits;
 }
 
+// The clock is looked at twice a tick, on a timer rather than on every animation frame:
+// a canvas that is drawn only when something changed costs nothing between changes,
+// while animation frames would keep the browser compositing sixty times a second. The
+// sound's lead covers the wait, as it covers the desktop's sleep.
+const lookEvery = 1000 / 80;
+
 function frame() {
   if (ended) return;
   fitCanvas();
   reply(tv._tv_frame(...clock()));
   if (!ended) draw();
-  if (!ended) requestAnimationFrame(frame);
+  if (!ended) setTimeout(frame, lookEvery);
 }
 
 // Mouse and touch alike: a touch presses and releases where it lands, a drag follows it.
@@ -172,4 +189,4 @@ window.addEventListener('resize', () => { fitCanvas(); draw(); });
 fitCanvas();
 reply(tv._tv_frame(...clock()));
 draw();
-requestAnimationFrame(frame);
+setTimeout(frame, lookEvery);

@@ -6,19 +6,21 @@
 // The figures (voices at once, fade and ramp lengths, the rate) come from the module.
 
 export class Sound {
-  constructor(figures, log) {
+  // `context`: the page's own when none is given (the tests give an offline one).
+  constructor(figures, log, context = null) {
     this.f = figures;
-    this.log = log; // every request as scheduled, for the tests
+    this.log = log; // the latest requests as scheduled, for the tests
     this.buffers = []; // fragment -> AudioBuffer, null when it cannot be played
     this.waiting = new Map(); // fragment -> voices started before their music was there
     this.voices = [];
+    this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) {
+    if (!context && !Context) {
       console.log('trivelo: this browser has no audio; the game runs silent');
       this.ctx = null;
       return;
     }
-    this.ctx = new Context({ sampleRate: figures.sampleRate, latencyHint: 'interactive' });
+    this.ctx = context || new Context({ sampleRate: figures.sampleRate, latencyHint: 'interactive' });
     // The volume and balance: one gain per channel, as the desktop's mixer applies them.
     const ctx = this.ctx;
     this.input = ctx.createChannelSplitter(2);
@@ -65,10 +67,16 @@ export class Sound {
 
   seconds(frame) { return frame / this.f.sampleRate; }
 
+  // The log keeps the latest requests only: a long game must not grow it without end.
+  note(entry) {
+    this.log.push(entry);
+    if (this.log.length > 2000) this.log.splice(0, 1000);
+  }
+
   start(fragment, frame) {
     if (!this.ctx) return;
     const voice = { fragment, frame, source: null, gain: null };
-    this.log.push({ kind: 'start', fragment, frame });
+    this.note({ kind: 'start', fragment, frame });
     this.voices.push(voice);
     // At most so many ring at once (fading ones are no longer counted): the oldest gives way.
     const ringing = this.voices.filter((v) => !v.ended);
@@ -101,7 +109,7 @@ export class Sound {
     voice.source.connect(voice.gain).connect(this.input);
     voice.source.onended = () => { voice.ended = true; this.voices = this.voices.filter((v) => v !== voice); };
     if (late > 0) voice.source.start(ctx.currentTime, late); else voice.source.start(when);
-    this.log.push({ kind: 'scheduled', fragment: voice.fragment, when, late });
+    this.note({ kind: 'scheduled', fragment: voice.fragment, when, late });
   }
 
   cut(voice, at) {
@@ -113,7 +121,7 @@ export class Sound {
   // later does not begin.
   stopAll(frame) {
     if (!this.ctx) return;
-    this.log.push({ kind: 'stop-all', frame });
+    this.note({ kind: 'stop-all', frame });
     const t = Math.max(this.seconds(frame), this.ctx.currentTime);
     const fade = this.f.stopFadeFrames / this.f.sampleRate;
     for (const v of this.voices) {
@@ -131,13 +139,22 @@ export class Sound {
   // The channel gains glide to their new values, as on the desktop.
   gains(left, right, frame) {
     if (!this.ctx) return;
-    this.log.push({ kind: 'gains', left, right, frame });
+    this.note({ kind: 'gains', left, right, frame });
     const t = Math.max(this.seconds(frame), this.ctx.currentTime);
     const ramp = this.f.volumeRampFrames / this.f.sampleRate;
-    for (const [param, value] of [[this.left.gain, left], [this.right.gain, right]]) {
-      param.cancelAndHoldAtTime(t);
+    [[this.left.gain, left], [this.right.gain, right]].forEach(([param, value], side) => {
+      // A ramp runs from the event before it: the glide must start at this frame, from
+      // the value the last glide left (or, inside one, from where it has got to).
+      const last = this.ramps[side];
+      if (!last || last.end <= t) {
+        param.cancelScheduledValues(t);
+        param.setValueAtTime(last ? last.value : param.value, t);
+      } else {
+        param.cancelAndHoldAtTime(t);
+      }
       param.linearRampToValueAtTime(value, t + ramp);
-    }
+      this.ramps[side] = { end: t + ramp, value };
+    });
   }
 
   close() {

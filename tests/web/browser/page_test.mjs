@@ -4,7 +4,7 @@
 // layout moves the tests too.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -40,6 +40,19 @@ function solvedBox() {
 
 // Every browser and server a case opens, closed at the end whatever happens.
 const opened = [];
+// Each browser process carries this in its environment: the case ends only once the
+// last of them has gone, so that no Chromium is left exiting while the next test (the
+// real-time sound recordings, say) runs.
+const mark = `TRIVELO_PAGE_TEST=${process.pid}`;
+async function browsersGone() {
+  for (let i = 0; i < 100; ++i) {
+    const left = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).some((pid) => {
+      try { return readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(mark); } catch { return false; }
+    });
+    if (!left) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
 
 async function serve() {
   const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), pageDir]);
@@ -51,15 +64,16 @@ async function serve() {
   return { server, url };
 }
 
-async function openPage({ args = [], init = null, route = null } = {}) {
+async function openPage({ args = [], init = null, route = null, contextOptions = {} } = {}) {
   const { server, url } = await serve();
   // As root, Chromium needs --no-sandbox, which Playwright passes itself.
   const browser = await chromium.launch({
+    env: { ...process.env, TRIVELO_PAGE_TEST: String(process.pid) },
     executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium',
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', ...args],
   });
-  const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1, ...contextOptions });
   const page = await context.newPage();
   const console_ = [];
   page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
@@ -141,6 +155,45 @@ const cases = {
     await close();
   },
 
+  // On a touch screen at twice the pixel density: the canvas has a device pixel for each
+  // pixel, and a tap places a motif (rood in slot 10, whose label has characters).
+  async touch() {
+    const { page, close } = await openPage({ contextOptions: { deviceScaleFactor: 2, hasTouch: true, isMobile: false } });
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]),
+      [size.width * 2, size.height * 2], 'the canvas is not at the device pixel ratio');
+    const [x, y] = await toPage(page, slotX(10), rowUpperY('rood'));
+    await page.touchscreen.tap(x, y);
+    await until(page, () => [...document.querySelectorAll('#texts span')]
+      .filter((s) => s.dataset.element === 'tekstframes.tekstframe10').map((s) => s.textContent).join('') !== '',
+    null, 'a tap placed no motif');
+    await close();
+  },
+
+  // While a chain plays, only the pointer's old and new places are painted again: the
+  // canvas then equals the whole frame painted afresh from the same list.
+  async repaint() {
+    const { page, close } = await openPage();
+    for (const [m, slot] of chain) await place(page, m, slot);
+    await page.waitForTimeout(1500);
+    const same = await page.evaluate(async () => {
+      const r = window.trivelo.renderer;
+      const shown = document.getElementById('screen');
+      for (let i = 0; i < 20; ++i) {
+        await new Promise((done) => setTimeout(done, 30));
+        const whole = document.createElement('canvas');
+        whole.width = shown.width;
+        whole.height = shown.height;
+        r.paint(whole, r.kept[1], r.layers[2]);
+        const a = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+        const b = whole.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+        for (let k = 0; k < a.length; ++k) if (a[k] !== b[k]) return `differs at pixel ${k / 4} on look ${i}`;
+      }
+      return 'same';
+    });
+    assert.equal(same, 'same');
+    await close();
+  },
+
   // Dragging the knob changes the level shown beside it.
   async slider() {
     const { page, close } = await openPage();
@@ -181,7 +234,20 @@ const cases = {
   // and its clock and sound stop.
   async quit() {
     const { page, close } = await openPage();
-    const [x, y] = centre(bounds('einde.eindeknop'));
+    const button = bounds('einde.eindeknop');
+    const [x, y] = centre(button);
+    // Under the pointer the button takes its hover look.
+    const pixels = async () => {
+      const [px, py] = await toPage(page, button[0], button[1]);
+      const [qx, qy] = await toPage(page, button[0] + button[2], button[1] + button[3]);
+      return page.evaluate(([a, b, w, h]) => [...document.getElementById('screen').getContext('2d')
+        .getImageData(a, b, w, h).data].join(), [Math.floor(px), Math.floor(py), Math.ceil(qx - px), Math.ceil(qy - py)]);
+    };
+    const rest = await pixels();
+    const [hx, hy] = await toPage(page, x, y);
+    await page.mouse.move(hx, hy);
+    await page.waitForTimeout(100);
+    assert.notEqual(await pixels(), rest, 'the quit button shows no hover look');
     const closed = page.waitForEvent('close', { timeout: 3000 }).then(() => 'closed', () => 'open');
     const said = page.waitForSelector('#ended:not([hidden])', { timeout: 3000 }).then(() => 'said', () => 'open');
     await clickRoot(page, x, y);
@@ -206,8 +272,10 @@ const cases = {
     const expected = nativeStarts();
     for (const [m, slot] of chain) await place(page, m, slot);
     const seam = expected[expected.length - 1].frame - expected[expected.length - 2].frame;
+    // The chain's hand-off comes about 7.6 s after the press on the audio clock; a busy
+    // machine may stretch that, and the case's own limit is the ctest timeout.
     await page.waitForFunction(() => window.trivelo.sound.filter((e) => e.kind === 'start').length >= 3,
-      null, { timeout: 10000 });
+      null, { timeout: 40000 });
     const log = await soundLog(page);
     const starts = log.filter((e) => e.kind === 'start');
     const [first, second] = starts.slice(-2);
@@ -250,9 +318,60 @@ const cases = {
     await close();
   },
 
+  // The page's player on an offline context, rendered: a start lands on its frame, a
+  // volume change glides over its ramp, a stop of all sounds fades over its fade, and
+  // after that there is silence; no more voices ring than the limit.
+  async ramps() {
+    const { page, close } = await openPage();
+    const r = await page.evaluate(async () => {
+      const { Sound } = await import('./sound.js');
+      const f = window.trivelo.soundFigures;
+      const ctx = new OfflineAudioContext(2, f.sampleRate, f.sampleRate);
+      const sound = new Sound(f, [], ctx);
+      const ones = ctx.createBuffer(2, f.sampleRate, f.sampleRate);
+      for (let c = 0; c < 2; ++c) ones.getChannelData(c).fill(0.5);
+      sound.buffers[1] = ones;
+      sound.start(1, 4800);
+      sound.gains(0.25, 1, 12000);
+      sound.stopAll(24000);
+      const out = await ctx.startRendering();
+      const [left, right] = [out.getChannelData(0), out.getChannelData(1)];
+      const near = (a, b) => Math.abs(a - b) < 1e-3;
+      return {
+        f,
+        onset: left.findIndex((v) => v !== 0),
+        beforeRamp: near(left[12000], 0.5),
+        midRamp: near(left[12000 + f.volumeRampFrames / 2], 0.5 * (1 - 0.75 / 2)),
+        afterRamp: near(left[12000 + f.volumeRampFrames + 1], 0.125) && near(right[12001 + f.volumeRampFrames], 0.5),
+        midFade: near(right[24000 + f.stopFadeFrames / 2], 0.25),
+        silentAfter: left.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0)
+          && right.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0),
+      };
+    });
+    // One voice too many: the oldest gives way at the new one's frame.
+    const voices = await page.evaluate(async () => {
+      const { Sound } = await import('./sound.js');
+      const f = window.trivelo.soundFigures;
+      const ctx = new OfflineAudioContext(2, 4800, f.sampleRate);
+      const sound = new Sound(f, [], ctx);
+      const quiet = ctx.createBuffer(2, 4800, f.sampleRate);
+      for (let c = 0; c < 2; ++c) quiet.getChannelData(c).fill(0.01);
+      sound.buffers[1] = quiet;
+      for (let i = 0; i <= f.maxVoices; ++i) sound.start(1, 100 * (i + 1));
+      const left = (await ctx.startRendering()).getChannelData(0);
+      return [f.maxVoices, left[100 * f.maxVoices + 50], left[100 * (f.maxVoices + 1) + 50]];
+    });
+    assert.ok(Math.abs(voices[1] - voices[0] * 0.01) < 1e-4 && Math.abs(voices[2] - voices[0] * 0.01) < 1e-4,
+      `more voices ring than the limit: ${voices}`);
+    assert.equal(r.onset, 4800, 'the start is off its frame');
+    assert.ok(r.beforeRamp && r.midRamp && r.afterRamp, 'the volume does not glide over its ramp');
+    assert.ok(r.midFade && r.silentAfter, 'the stop does not fade over its fade into silence');
+    await close();
+  },
+
   // A browser that keeps audio waiting for a gesture (here, a context that says it waits
-  // until resume() is called): the first press lets it run, and the press's own start is
-  // not lost.
+  // until resume() is called, and then takes a tenth of a second to run): the first press
+  // lets it run, and the press's own sound starts whole.
   async gesture() {
     const { page, close } = await openPage({
       init: () => {
@@ -260,7 +379,7 @@ const cases = {
         window.AudioContext = class extends Real {
           constructor(options) { super(options); this.waiting = true; }
           get state() { return this.waiting ? 'suspended' : super.state; }
-          resume() { this.waiting = false; return super.resume(); }
+          resume() { setTimeout(() => { this.waiting = false; }, 100); return super.resume(); }
         };
       },
     });
@@ -269,6 +388,8 @@ const cases = {
     await place(page, 'rood', 6);
     await page.waitForFunction(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 6),
       null, { timeout: 5000 }).catch(() => assert.fail('the first press started no sound'));
+    const first = (await soundLog(page)).find((e) => e.kind === 'scheduled');
+    assert.equal(first.late, 0, 'the press\'s sound starts part-way in');
     await close();
   },
 
@@ -340,10 +461,10 @@ const cases = {
     };
     const all = w * h, wide = differing('25%'), placed = differing('10%', true);
     console.log(`pixels: ${all}; differing by more than 25%: ${wide}; blurred, by more than 10%: ${placed}`);
-    // On this page, Chromium against SDL: about 0.5% and 0.8%; a shift of the whole
-    // picture by two pixels gives 2.3% blurred.
-    assert.ok(wide < all * 0.01, `too many pixels differ widely (${wide})`);
-    assert.ok(placed < all * 0.012, `the page's layout differs from the window's (${placed})`);
+    // Chromium against the desktop's raster on this page: 0.08 % and 0.11 %; the whole
+    // picture shifted by one pixel gives 0.66 % blurred, by two 1.2 %.
+    assert.ok(wide < all * 0.003, `too many pixels differ widely (${wide})`);
+    assert.ok(placed < all * 0.004, `the page's layout differs from the window's (${placed})`);
   },
 };
 
@@ -352,5 +473,6 @@ try {
   await cases[caseName]();
 } finally {
   for (const close of opened) await close().catch(() => {});
+  await browsersGone();
   rmSync(work, { recursive: true, force: true });
 }

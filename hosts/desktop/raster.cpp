@@ -1,0 +1,273 @@
+#include "hosts/desktop/raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trivelo {
+
+namespace {
+
+Uint32* rowOf(SDL_Surface* s, int y)
+{
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+Uint32 opaque(Colour c)
+{
+    return 0xFF000000u | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+}
+
+// `c` over the pixel with alpha a (0..255), straight alpha.
+void blend(Uint32& pixel, Colour c, unsigned a)
+{
+    const unsigned keep = 255 - a;
+    auto channel = [&](unsigned shift, unsigned v) {
+        const unsigned d = (pixel >> shift) & 0xFF;
+        return ((d * keep + v * a + 127) / 255) << shift;
+    };
+    pixel = 0xFF000000u | channel(16, c.r) | channel(8, c.g) | channel(0, c.b);
+}
+
+// `c` with alpha a over a premultiplied pixel, which stays premultiplied.
+void gather(Uint32& pixel, Colour c, unsigned a)
+{
+    const unsigned keep = 255 - a;
+    auto channel = [&](unsigned shift, unsigned v) {
+        const unsigned d = (pixel >> shift) & 0xFF;
+        return ((d * keep + v * a + 127) / 255) << shift;
+    };
+    pixel = channel(24, 255) | channel(16, c.r) | channel(8, c.g) | channel(0, c.b);
+}
+
+Colour mixed(Colour a, Colour b, float t)
+{
+    auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+float segmentDistance(float px, float py, float x0, float y0, float x1, float y1)
+{
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float len2 = dx * dx + dy * dy;
+    float t = len2 > 1e-12f ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float ex = x0 + t * dx - px, ey = y0 + t * dy - py;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+} // namespace
+
+void Raster::target(SDL_Surface* surface, const SDL_Rect& clip, bool clear)
+{
+    surface_ = surface;
+    clear_ = clear;
+    SDL_Rect whole {0, 0, surface ? surface->w : 0, surface ? surface->h : 0};
+    if (!SDL_IntersectRect(&clip, &whole, &clip_)) clip_ = {0, 0, 0, 0};
+}
+
+void Raster::collectEdges(std::span<const SDL_FPoint> points, bool closed)
+{
+    edges_.clear();
+    const std::size_t n = points.size();
+    const std::size_t count = closed ? n : n - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const SDL_FPoint a = points[i], b = points[(i + 1) % n];
+        edges_.push_back({a.x, a.y, b.x, b.y});
+    }
+}
+
+void Raster::edgesNear(float yc, float reach)
+{
+    near_.clear();
+    for (const Edge& e : edges_)
+        if (std::max(e.y0, e.y1) >= yc - reach && std::min(e.y0, e.y1) <= yc + reach) near_.push_back(e);
+}
+
+float Raster::distanceToNear(float x, float y, float reach) const
+{
+    float best = reach;
+    for (const Edge& e : near_) {
+        // Only edges that come within reach matter; most of a row's are far to the side.
+        if (x < std::min(e.x0, e.x1) - reach || x > std::max(e.x0, e.x1) + reach) continue;
+        best = std::min(best, segmentDistance(x, y, e.x0, e.y0, e.x1, e.y1));
+    }
+    return best;
+}
+
+void Raster::fringeOf(float yc, float reach)
+{
+    fringe_.clear();
+    const float ya = yc - reach, yb = yc + reach;
+    for (const Edge& e : near_) {
+        float xa = e.x0, xb = e.x1;
+        const float dy = e.y1 - e.y0;
+        if (std::fabs(dy) > 1e-6f) {
+            const float t0 = std::clamp((ya - e.y0) / dy, 0.0f, 1.0f), t1 = std::clamp((yb - e.y0) / dy, 0.0f, 1.0f);
+            xa = e.x0 + t0 * (e.x1 - e.x0);
+            xb = e.x0 + t1 * (e.x1 - e.x0);
+        }
+        // Columns whose centre lies within reach of that part of the edge.
+        const float from = std::min(xa, xb) - reach, to = std::max(xa, xb) + reach;
+        fringe_.push_back({static_cast<int>(std::ceil(from - 0.5f)), static_cast<int>(std::floor(to - 0.5f)) + 1});
+    }
+    std::sort(fringe_.begin(), fringe_.end(), [](const Range& a, const Range& b) { return a.from < b.from; });
+    std::size_t kept = 0;
+    for (const Range& r : fringe_) {
+        if (kept > 0 && r.from <= fringe_[kept - 1].to)
+            fringe_[kept - 1].to = std::max(fringe_[kept - 1].to, r.to);
+        else
+            fringe_[kept++] = r;
+    }
+    fringe_.resize(kept);
+}
+
+void Raster::span(int y, int x0, int x1, Colour c)
+{
+    x0 = std::max(x0, clip_.x);
+    x1 = std::min(x1, clip_.x + clip_.w);
+    if (x0 >= x1 || c.a == 0) return;
+    Uint32* row = rowOf(surface_, y);
+    if (c.a == 255) {
+        std::fill(row + x0, row + x1, opaque(c));
+        return;
+    }
+    if (clear_) {
+        for (int x = x0; x < x1; ++x) gather(row[x], c, c.a);
+        return;
+    }
+    // One colour over many opaque pixels: its share is worked out once, and x / 255 is
+    // taken as (x + x / 256 + 1) / 256, which is exact for every product that occurs here.
+    const unsigned keep = 255 - c.a;
+    const unsigned r = c.r * c.a + 127u, g = c.g * c.a + 127u, b = c.b * c.a + 127u;
+    auto over = [keep](unsigned d, unsigned share) {
+        const unsigned v = d * keep + share;
+        return (v + (v >> 8) + 1) >> 8;
+    };
+    for (int x = x0; x < x1; ++x) {
+        const Uint32 p = row[x];
+        row[x] = 0xFF000000u | over((p >> 16) & 0xFF, r) << 16 | over((p >> 8) & 0xFF, g) << 8 | over(p & 0xFF, b);
+    }
+}
+
+void Raster::cover(int x, int y, Colour c, float amount)
+{
+    if (x < clip_.x || x >= clip_.x + clip_.w) return;
+    const unsigned a = static_cast<unsigned>(std::lround(c.a * std::clamp(amount, 0.0f, 1.0f)));
+    if (a == 0) return;
+    Uint32& pixel = rowOf(surface_, y)[x];
+    if (a == 255)
+        pixel = opaque(c);
+    else if (clear_)
+        gather(pixel, c, a);
+    else
+        blend(pixel, c, a);
+}
+
+void Raster::overlay(const SDL_Surface* shapes, int x, int y)
+{
+    SDL_Rect in, at {x, y, shapes->w, shapes->h};
+    if (!surface_ || !SDL_IntersectRect(&at, &clip_, &in)) return;
+    for (int row = in.y; row < in.y + in.h; ++row) {
+        const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shapes->pixels)
+                                 + static_cast<std::ptrdiff_t>(row - y) * shapes->pitch)
+            + (in.x - x);
+        Uint32* to = rowOf(surface_, row) + in.x;
+        for (int i = 0; i < in.w; ++i) {
+            const Uint32 s = from[i];
+            const unsigned a = s >> 24;
+            if (a == 0) continue;
+            if (a == 255) {
+                to[i] = s;
+                continue;
+            }
+            const unsigned keep = 255 - a;
+            auto channel = [&](unsigned shift) {
+                const unsigned d = (to[i] >> shift) & 0xFF, v = (s >> shift) & 0xFF;
+                return std::min(255u, v + (d * keep + 127) / 255) << shift;
+            };
+            to[i] = 0xFF000000u | channel(16) | channel(8) | channel(0);
+        }
+    }
+}
+
+void Raster::fillPixels(const SDL_Rect& r, Colour c)
+{
+    SDL_Rect in;
+    if (!surface_ || !SDL_IntersectRect(&r, &clip_, &in)) return;
+    for (int y = in.y; y < in.y + in.h; ++y) span(y, in.x, in.x + in.w, c);
+}
+
+void Raster::fill(std::span<const SDL_FPoint> outline, Colour top, Colour bottom, float fromY, float toY)
+{
+    if (!surface_ || outline.size() < 3) return;
+    collectEdges(outline, true);
+    float minY = outline[0].y, maxY = outline[0].y;
+    for (const SDL_FPoint& p : outline) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    constexpr float reach = 0.5f;
+    const int y0 = std::max(clip_.y, static_cast<int>(std::floor(minY - reach)));
+    const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxY + reach)) + 1);
+    for (int y = y0; y < y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        const Colour c = toY > fromY ? mixed(top, bottom, std::clamp((yc - fromY) / (toY - fromY), 0.0f, 1.0f)) : top;
+        crossings_.clear();
+        for (const Edge& e : edges_)
+            if ((e.y0 <= yc) != (e.y1 <= yc)) crossings_.push_back(e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0));
+        std::sort(crossings_.begin(), crossings_.end());
+        edgesNear(yc, reach);
+        fringeOf(yc, reach);
+        // The inside, less the columns near an edge, in whole runs.
+        for (std::size_t i = 0; i + 1 < crossings_.size(); i += 2) {
+            int a = static_cast<int>(std::ceil(crossings_[i] - 0.5f));
+            const int b = static_cast<int>(std::ceil(crossings_[i + 1] - 0.5f));
+            for (const Range& f : fringe_) {
+                if (f.to <= a) continue;
+                if (f.from >= b) break;
+                span(y, a, f.from, c);
+                a = std::max(a, f.to);
+            }
+            span(y, a, b, c);
+        }
+        // Near an edge: the cover by distance, full half a pixel inside, none half outside.
+        for (const Range& f : fringe_) {
+            for (int x = std::max(f.from, clip_.x); x < std::min(f.to, clip_.x + clip_.w); ++x) {
+                const float xc = static_cast<float>(x) + 0.5f;
+                const bool inside =
+                    (std::lower_bound(crossings_.begin(), crossings_.end(), xc) - crossings_.begin()) % 2 == 1;
+                const float d = distanceToNear(xc, yc, reach);
+                cover(x, y, c, inside ? 0.5f + d : 0.5f - d);
+            }
+        }
+    }
+}
+
+void Raster::stroke(std::span<const SDL_FPoint> points, bool closed, float width, Colour c)
+{
+    if (!surface_ || points.size() < 2) return;
+    if (width < 1) {
+        c.a = static_cast<Uint8>(std::lround(c.a * std::max(width, 0.0f)));
+        width = 1;
+    }
+    collectEdges(points, closed);
+    float minY = points[0].y, maxY = points[0].y;
+    for (const SDL_FPoint& p : points) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const float half = width / 2, reach = half + 0.5f;
+    const int y0 = std::max(clip_.y, static_cast<int>(std::floor(minY - reach)));
+    const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxY + reach)) + 1);
+    for (int y = y0; y < y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        edgesNear(yc, reach);
+        if (near_.empty()) continue;
+        fringeOf(yc, reach);
+        for (const Range& f : fringe_)
+            for (int x = std::max(f.from, clip_.x); x < std::min(f.to, clip_.x + clip_.w); ++x)
+                cover(x, y, c, half + 0.5f - distanceToNear(static_cast<float>(x) + 0.5f, yc, reach));
+    }
+}
+
+} // namespace trivelo

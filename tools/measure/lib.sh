@@ -1,0 +1,144 @@
+# Helpers of tools/measure-desktop.sh and tools/measure-sound.sh, on top of the e2e
+# tests' (tests/e2e/lib.sh: the work folder, the private servers, positions in root units,
+# the mouse): an X server big enough for the large window, programs started side by side and
+# their CPU time, a PulseAudio null sink recorded with arrival times, and the table of
+# figures beside the minimal program's.
+#
+# Needs TRACE (trivelo-trace) and BUILD set, and tests/e2e/lib.sh sourced first.
+
+PIDS=()
+HOGS=()
+measure_cleanup() {
+    for p in "${HOGS[@]}" "${PIDS[@]}"; do
+        kill -KILL "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
+    cleanup
+}
+trap measure_cleanup EXIT
+
+# An X server with room for a 3240x2424 window; its pid in XVFB_PID.
+start_big_display() {
+    start_xvfb "$WORK" 3400x2600 || fail "Xvfb did not start"
+    XVFB_PID=${SERVER_PIDS[-1]}
+}
+
+# launch NAME COMMAND...: in the background, stderr (the probe lines) in $WORK/NAME.err;
+# sets LAUNCHED to its pid and LAUNCH_NS to the wall clock just before.
+launch() {
+    local name=$1
+    shift
+    LAUNCH_NS=$(date +%s%N)
+    "$@" >/dev/null 2>"$WORK/$name.err" &
+    LAUNCHED=$!
+    PIDS+=("$LAUNCHED")
+}
+
+end_process() {
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# Milliseconds from LAUNCH_NS to NAME's first present.
+first_present_ms() {
+    wait_for 10 grep -q '^probe first-present' "$WORK/$1.err" || fail "$1 showed no frame"
+    awk -v t0="$LAUNCH_NS" '/^probe first-present/ { printf "%.1f\n", ($3 - t0) / 1e6; exit }' "$WORK/$1.err"
+}
+
+# The window titled exactly TITLE: WID, WIN_W, WIN_H.
+attach() {
+    WID=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || fail "no window $1"
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    WIN_W=$WIDTH
+    WIN_H=$HEIGHT
+}
+
+# Nanoseconds on a processor, all threads of a process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+
+# cpu_over PID SECONDS: "P X", the percent of one core that PID and the X server took.
+cpu_over() {
+    local a x b y
+    a=$(cpu_ns "$1")
+    x=$(cpu_ns "$XVFB_PID")
+    sleep "$2"
+    b=$(cpu_ns "$1")
+    y=$(cpu_ns "$XVFB_PID")
+    awk -v a="$a" -v b="$b" -v x="$x" -v y="$y" -v s="$2" 'BEGIN { printf "%.2f %.2f\n", (b - a) / s / 1e7, (y - x) / s / 1e7 }'
+}
+
+# Probe lines so far, and "PRESENTS ALLOCATIONS" summed over the whole seconds since.
+probe_mark() { wc -l <"$WORK/$1.err"; }
+probe_since() {
+    awk -v from="$2" 'NR > from && /^probe second/ { p += $9; a += $11 } END { printf "%d %d\n", p, a }' "$WORK/$1.err"
+}
+
+# resize_ms NAME W H: resizes the attached window, milliseconds until NAME presents at the
+# new size.
+resize_ms() {
+    local before t0
+    before=$(grep -c "^probe size $2 $3 " "$WORK/$1.err" || true)
+    t0=$(date +%s%N)
+    xdotool windowsize "$WID" "$2" "$3"
+    wait_for 20 bash -c "[ \$(grep -c '^probe size $2 $3 ' '$WORK/$1.err') -gt $before ]" || fail "$1 never drew at $2x$3"
+    grep "^probe size $2 $3 " "$WORK/$1.err" | tail -n1 | awk -v t0="$t0" '{ printf "%.0f\n", ($5 - t0) / 1e6 }'
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    WIN_W=$WIDTH
+    WIN_H=$HEIGHT
+}
+
+# Peak resident memory (VmHWM), and the anonymous and file-backed parts resident now, in MB.
+memory_of() {
+    awk '/^(VmHWM|RssAnon|RssFile):/ { printf "%s %.1f ", $1, $2 / 1024 } END { print "" }' "/proc/$1/status"
+}
+peak_mb() { awk '/^VmHWM:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$1/status"; }
+
+# The private PulseAudio null sink, recorded from its monitor by trivelo-sink-clock into
+# $WORK/rec.raw with arrival times in $WORK/rec.map.
+start_pulse_recording() {
+    start_pulse "$WORK" || fail "pulseaudio does not start: $(cat "$WORK/pulse.log")"
+    mkfifo "$WORK/rec.fifo"
+    "$BUILD/trivelo-sink-clock" record "$WORK/rec.raw" "$WORK/rec.map" <"$WORK/rec.fifo" &
+    PIDS+=($!)
+    record_sink "$WORK/rec.fifo" 2>>"$WORK/pulse.log" || fail "the recorder did not connect"
+}
+
+# click_to_sink N PREPARE AIM [FRAGMENT GAIN]: N times, PREPARE (silence), AIM (the
+# pointer over the target), then a real click; "MEAN MAX MISSED" in ms from the click to
+# the first audible frame in the sink's recording (see trivelo-sink-clock).
+click_to_sink() {
+    local n=$1 prepare=$2 aim=$3 i t0 ms
+    : >"$WORK/latencies"
+    for ((i = 0; i < n; ++i)); do
+        $prepare
+        sleep "0.$((3 + RANDOM % 4))"
+        $aim
+        sleep 0.05
+        t0=$(date +%s%N)
+        xdotool click 1
+        sleep 0.6
+        ms=$("$BUILD/trivelo-sink-clock" onset "$WORK/rec.raw" "$WORK/rec.map" "$t0" ${4:+"$4" "$5"}) || ms=missed
+        echo "$ms" >>"$WORK/latencies"
+    done
+    awk '$1 == "missed" { m++; next } { s += $1; n++; if (n == 1 || $1 > x) x = $1 }
+         END { printf "%.2f %.2f %d\n", n ? s / n : -1, x, m }' "$WORK/latencies"
+}
+
+hog_on() {
+    for _ in $(seq "$(nproc)"); do
+        sh -c 'while :; do :; done' &
+        HOGS+=($!)
+    done
+}
+hog_off() {
+    for p in "${HOGS[@]}"; do end_process "$p"; done
+    HOGS=()
+}
+
+# figure LABEL TRIVELO MINIMAL [NOTE]: one row of the table, with the ratio.
+figure() {
+    local ratio
+    ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else print "-" }')
+    printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$ratio" "${4:-}" | tee -a "$WORK/table"
+}
+table_head() { printf '| figure | trivelo | minimal SDL2 | ratio | note |\n|---|---|---|---|---|\n'; }
