@@ -1,6 +1,6 @@
 // The desktop's mouse input when the window system loses half of a click: every click
 // still acts, and a press and a release on different elements still make no click. The
-// scene renders into a surface, so no window is needed.
+// scene only lays out here, so no window is needed.
 #include "hosts/desktop/desktop_host.hpp"
 #include "hosts/desktop/mouse_input.hpp"
 #include "hosts/desktop/scene.hpp"
@@ -28,7 +28,7 @@ public:
 
 // One game with its mouse input, on a window of 810 x 606 pixels.
 struct Desk {
-    explicit Desk(SDL_Renderer* renderer) : host(sound), game(host), scene(game, renderer), mouse(game, scene)
+    Desk() : host(sound), game(host), scene(game), mouse(game, scene)
     {
         game.tick();
         scene.setView(Letterbox(game.space, 810, 606, 810, 606));
@@ -60,9 +60,6 @@ struct Desk {
 TEST(MouseInput, EveryClickOnQuitQuitsAndNoOtherPairDoes)
 {
     ASSERT_EQ(TTF_Init(), 0);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 810, 606, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_TRUE(renderer);
     struct Case {
         const char* steps;
         bool quits;
@@ -79,13 +76,11 @@ TEST(MouseInput, EveryClickOnQuitQuitsAndNoOtherPairDoes)
              {"up quit", true, "a release whose press never came"},
          }) {
         SCOPED_TRACE(c.what);
-        Desk desk(renderer);
+        Desk desk;
         desk.run(c.steps);
         EXPECT_EQ(desk.host.exitRequested(), c.quits);
         EXPECT_FALSE(desk.mouse.held());
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
     TTF_Quit();
 }
 
