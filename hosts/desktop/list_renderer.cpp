@@ -211,11 +211,18 @@ bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area
     h.add(view_.scale());
     for (std::size_t i = list.layerBegin(Layer::Top); i < list.layerEnd[2] && i < list.commands.size(); ++i) {
         const DrawCommand& c = list.commands[i];
+        const bool inRect = c.shape == Shape::Rect || c.shape == Shape::RoundedRect;
         for (double v : {static_cast<double>(c.shape), c.fill ? 1.0 : 0.0, c.closed ? 1.0 : 0.0, c.width, c.radius, c.from,
-                 c.to, at(c.rect.x - x0), at(c.rect.y - y0), at(c.rect.w), at(c.rect.h), at(c.centre.x - x0),
-                 at(c.centre.y - y0), static_cast<double>(c.count)})
+                 c.to, static_cast<double>(c.count)})
             h.add(v);
-        for (Colour k : {c.top, c.bottom}) h.add(static_cast<double>(k.r << 24 | k.g << 16 | k.b << 8 | k.a));
+        // Only the places that the shape uses: an unused one stands at 0, not beside it.
+        if (inRect)
+            for (double v : {at(c.rect.x - x0), at(c.rect.y - y0), at(c.rect.w), at(c.rect.h)}) h.add(v);
+        else
+            for (double v : {at(c.centre.x - x0), at(c.centre.y - y0)}) h.add(v);
+        for (Colour k : {c.top, c.bottom})
+            h.add(static_cast<double>(static_cast<std::uint32_t>(k.r) << 24 | static_cast<std::uint32_t>(k.g) << 16
+                | static_cast<std::uint32_t>(k.b) << 8 | k.a));
         if (c.shape == Shape::Polygon)
             for (std::uint32_t k = 0; k < c.count; ++k) {
                 h.add(at(list.pointsOf(c)[k].x - x0));
