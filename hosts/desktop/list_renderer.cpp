@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace trivelo {
 
@@ -73,9 +74,8 @@ bool ListRenderer::keepLayer(std::size_t layer, const DrawList& list, SDL_Surfac
     } else {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, list.outside.r, list.outside.g, list.outside.b));
     }
-    target(surface, {0, 0, surface->w, surface->h});
     const Layer l = static_cast<Layer>(layer);
-    drawRange(list, list.layerBegin(l), list.layerEnd[layer]);
+    drawLayer(list, list.layerBegin(l), list.layerEnd[layer], surface);
     keys_[layer] = list.layerKey[layer];
     valid_[layer] = true;
     return true;
@@ -100,8 +100,7 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
         // elements' surface, and the backdrop's own is made once the frame is out.
         SDL_Surface* elements = layers_[1];
         SDL_FillRect(elements, nullptr, SDL_MapRGB(elements->format, list.outside.r, list.outside.g, list.outside.b));
-        target(elements, {0, 0, elements->w, elements->h});
-        drawRange(list, 0, list.layerEnd[1]);
+        drawLayer(list, 0, list.layerEnd[1], elements);
         valid_[0] = false;
         keys_[1] = list.layerKey[1];
         valid_[1] = true;
@@ -257,12 +256,35 @@ bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area
 
 void ListRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t to)
 {
-    for (std::size_t i = from; i < to && i < list.commands.size(); ++i) drawCommand(list, list.commands[i]);
+    for (std::size_t i = from; i < to && i < list.commands.size(); ++i) drawCommand(painter_, list, list.commands[i]);
 }
 
-void ListRenderer::drawCommand(const DrawList& list, const DrawCommand& c)
+void ListRenderer::drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface)
 {
-    Painter& p = painter_;
+    to = std::min(to, list.commands.size());
+    for (std::size_t i = from; i < to; ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (c.shape == Shape::Glyphs) texts_.get(list.textOf(c), c.face, c.top, c.pixelSize);
+    }
+    target(surface, {0, 0, surface->w, surface->h});
+    const SDL_Rect all = targetClip_;
+    const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    while (bandPainters_.size() + 1 < static_cast<std::size_t>(bands)) bandPainters_.push_back(std::make_unique<Painter>(view_));
+    auto band = [&](int k) {
+        const int top = all.y + all.h * k / bands, bottom = all.y + all.h * (k + 1) / bands;
+        Painter& p = k == 0 ? painter_ : *bandPainters_[static_cast<std::size_t>(k - 1)];
+        p.target(surface, {all.x, top, all.w, bottom - top});
+        for (std::size_t i = from; i < to; ++i) drawCommand(p, list, list.commands[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < bands; ++k) helpers.emplace_back(band, k);
+    band(0);
+    for (std::thread& t : helpers) t.join();
+    painter_.target(surface, targetClip_);
+}
+
+void ListRenderer::drawCommand(Painter& p, const DrawList& list, const DrawCommand& c)
+{
     switch (c.shape) {
     case Shape::Rect: {
         const clips::Rect& r = c.rect;
@@ -294,10 +316,8 @@ void ListRenderer::drawCommand(const DrawList& list, const DrawCommand& c)
     case Shape::Glyphs: {
         SDL_Surface* image = texts_.get(list.textOf(c), c.face, c.top, c.pixelSize);
         if (!image) break;
-        SDL_Rect dst {static_cast<int>(std::lround(view_.pixelX(c.centre.x))),
-            static_cast<int>(std::lround(view_.pixelY(c.centre.y))), image->w, image->h};
-        SDL_SetClipRect(targetSurface_, &targetClip_);
-        SDL_BlitSurface(image, nullptr, targetSurface_, &dst);
+        p.raster().image(image, static_cast<int>(std::lround(view_.pixelX(c.centre.x))),
+            static_cast<int>(std::lround(view_.pixelY(c.centre.y))));
         break;
     }
     }
