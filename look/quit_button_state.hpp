@@ -43,6 +43,8 @@ public:
         return held_ ? ButtonLook::Rest : ButtonLook::Hover;
     }
     bool quitHeld() const { return quitHeld_; }
+    // A press is held: its release has not come yet.
+    bool held() const { return held_; }
 
 private:
     bool held_ = false, quitHeld_ = false, over_ = false;

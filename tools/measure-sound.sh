@@ -4,7 +4,8 @@
 # first audible frame in a PulseAudio null sink's recording, beside the same for a
 # minimal SDL2 program with the same sound device (tools/measure/minimal_sdl.c), idle and
 # under a CPU hog on every core; chain seams and late onsets under the hog with the loop
-# stalled 200 ms now and then; underruns over a long chained playback under the hog.
+# stalled 200 ms now and then, and across device losses; underruns over a long chained
+# playback under the hog.
 #
 #   tools/measure-sound.sh [BUILD_DIR]     (default build/; LONG_SECONDS=600 for the soak)
 #
@@ -67,6 +68,9 @@ echo "== a whole solved song (${SONG_SECONDS} s) under a CPU hog on $(nproc) cor
 hog_on
 "$BUILD/trivelo-sound-measure" song "$SONG_SECONDS" 1
 hog_off
+
+echo "== the song for 60 s with the device dropped every 7..10 s (as if unplugged)"
+"$BUILD/trivelo-sound-measure" song 60 lose
 
 if [ "$LONG_SECONDS" -gt 0 ]; then
     echo "== underruns over ${LONG_SECONDS} s of chained playback under the CPU hog"

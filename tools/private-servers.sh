@@ -17,11 +17,13 @@ wait_for() {
 }
 
 # Xvfb on a free display number (so that runs may go side by side), exported as DISPLAY;
-# its screen 1280x1024 unless a size is given.
+# its screen 1280x1024 unless a size is given. -noreset: by default the server resets when
+# its last client goes, and a client that connects meanwhile is cut off ("Can't open
+# display"); a test that ends the game and starts it again must not race that.
 start_xvfb() {
     local work=$1 screen=${2:-1280x1024}
     exec 5>"$work/display"
-    Xvfb -displayfd 5 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     SERVER_PIDS+=($!)
     exec 5>&-
     wait_for 10 test -s "$work/display" || return 1

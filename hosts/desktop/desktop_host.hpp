@@ -1,6 +1,6 @@
 // DesktopHost: the core's requests on the desktop. Sounds and volume go to the sound
-// device (SoundHost); a quit request is only noted here, so that the event being handled finishes
-// before the program ends. Commands and addresses are not for a desktop game: ignored.
+// device (SoundHost); a quit request is only noted here, so that the event being handled
+// finishes before the program ends. Commands and addresses are not for a desktop game.
 #pragma once
 
 #include "hosts/sound/sound_host.hpp"

@@ -25,6 +25,7 @@ public:
     {
         for (;;) {
             runDueTicks();
+            if (mouse_.held()) redraw_ = lookAtHeldButton() || redraw_;
             if (host_.exitRequested()) return host_.exitStatus();
             int wait = millisUntilNextTick();
             if (redraw_ || game_.stage.changed()) {
@@ -68,6 +69,20 @@ private:
     {
         const long long micros = device_.microsUntilDue(game_.stage.ticks() + 1);
         return static_cast<int>(std::min<long long>((micros + 999) / 1000, 1000 / ticksPerSecond));
+    }
+
+    // A window system may lose a release (SDL did so with a tiny window): while the core
+    // takes the button for held, the display server's own button state is looked at.
+    // Where it has none to give (Wayland) SDL's state is returned, and this finds nothing.
+    bool lookAtHeldButton()
+    {
+        const bool down = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+        bool queued = false;
+        if (!down) {
+            SDL_PumpEvents();
+            queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP) > 0;
+        }
+        return mouse_.buttonSeen(down, queued);
     }
 
     void updateView()

@@ -26,9 +26,12 @@ bool MouseInput::moved(int windowX, int windowY)
 
 bool MouseInput::buttonDown(int windowX, int windowY)
 {
+    // The last press's release never came: it ends over no element first.
+    bool redraw = held() && release(nullptr);
     RootPoint p = pointerTo(windowX, windowY);
     SDL_CaptureMouse(SDL_TRUE);
-    bool redraw = updateHover(p, true);
+    seenUp_ = 0;
+    redraw = updateHover(p, true) || redraw;
     clips::Clip* target = game_.stage.pressTargetAt(p.x, p.y);
     quit_.press(target && target == game_.controls.eindeknop);
     if (target) {
@@ -44,13 +47,30 @@ bool MouseInput::buttonDown(int windowX, int windowY)
 
 bool MouseInput::buttonUp(int windowX, int windowY, bool insideWindow)
 {
+    // Its press never came (SDL drops a press while it takes the button for still held,
+    // after a lost release): the click gets its press first.
+    bool redraw = !held() && insideWindow && buttonDown(windowX, windowY);
     RootPoint p = pointerTo(windowX, windowY);
+    redraw = release(insideWindow ? game_.stage.pressTargetAt(p.x, p.y) : nullptr) || redraw;
+    return updateHover(p, insideWindow) || redraw;
+}
+
+bool MouseInput::release(clips::Clip* target)
+{
     SDL_CaptureMouse(SDL_FALSE);
     const bool wasQuitHeld = quit_.release();
-    clips::Clip* target = insideWindow ? game_.stage.pressTargetAt(p.x, p.y) : nullptr;
     game_.stage.release(target);
     if (auto text = selection_.finish(scene_.layOut())) SDL_SetClipboardText(text->c_str());
-    return updateHover(p, insideWindow) || wasQuitHeld;
+    return wasQuitHeld;
+}
+
+bool MouseInput::buttonSeen(bool down, bool releaseQueued)
+{
+    if (!held()) return false;
+    // Up on one look may be a release still on its way to the queue; up on two looks
+    // running, with none queued, is a release that will not come.
+    seenUp_ = down || releaseQueued ? 0 : seenUp_ + 1;
+    return seenUp_ >= 2 && release(nullptr);
 }
 
 } // namespace trivelo

@@ -4,6 +4,12 @@
 // Window coordinates go to root coordinates through the scene's letterbox. A release
 // goes to the element under the pointer, or to none when the pointer left the window
 // (the mouse is captured while a button is held, so that release still arrives).
+//
+// Every click acts, even when the window system loses half of one: a release that never
+// came is made up as a release over no element before the next press (or as soon as the
+// button is seen up with no release on its way), and a release whose press never came
+// gets its press first. The core's own pairing of a press with its release (the quit
+// button's presstageeinde) is left as it is.
 #pragma once
 
 #include "app/game.hpp"
@@ -22,6 +28,10 @@ public:
     bool buttonDown(int windowX, int windowY);
     bool buttonUp(int windowX, int windowY, bool insideWindow);
     bool left() { return quit_.left(); }
+    // While held(): the button's true state, looked at by the loop, and whether a release
+    // is already queued. Up twice running with none queued: the release was lost.
+    bool held() const { return quit_.held(); }
+    bool buttonSeen(bool down, bool releaseQueued);
 
     ButtonLook quitLook() const { return quit_.look(); }
     const TextSelection& selection() const { return selection_; }
@@ -31,11 +41,13 @@ public:
 private:
     RootPoint pointerTo(int windowX, int windowY);
     bool updateHover(RootPoint p, bool inside);
+    bool release(clips::Clip* target);
 
     Game& game_;
     Scene& scene_;
     TextSelection selection_;
     QuitButtonState quit_;
+    int seenUp_ = 0;
 };
 
 } // namespace trivelo

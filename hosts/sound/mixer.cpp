@@ -20,6 +20,12 @@ bool Mixer::startFragment(int fragment, long long position)
     return send({Request::start, fragment, position});
 }
 
+bool Mixer::resumeFragment(int fragment, long long position)
+{
+    if (fragment < 1 || fragment > fragmentCount || recordings_[fragment].empty()) return false;
+    return send({Request::resume, fragment, position});
+}
+
 bool Mixer::stopAll(long long position)
 {
     return send({Request::stop, 0, position});
@@ -48,7 +54,7 @@ void Mixer::takeRequests()
 {
     Request r;
     while (pendingCount_ < static_cast<int>(pending_.size()) && queue_.pop(r)) {
-        if (r.position < cursor_) late_.fetch_add(1, std::memory_order_relaxed);
+        if (r.position < cursor_ && r.kind != Request::resume) late_.fetch_add(1, std::memory_order_relaxed);
         if (r.kind == Request::stop) {
             // Starts sent before the stop but due after it never sound: the stop silences
             // everything asked for until then.
@@ -69,7 +75,7 @@ void Mixer::takeRequests()
     }
 }
 
-void Mixer::startVoice(int fragment, long long position)
+void Mixer::startVoice(int fragment, long long position, bool resumed)
 {
     Voice* slot = nullptr;
     for (Voice& v : voices_)
@@ -88,13 +94,14 @@ void Mixer::startVoice(int fragment, long long position)
     std::span<const std::int16_t> rec = recordings_[fragment];
     *slot = {rec.data(), static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, started_++, true};
     const long long first = std::max(position, cursor_);
-    begun_.push({fragment, position, first, blockMicros_ + (first - blockStart_) * 1000000 / sampleRate});
+    begun_.push({fragment, position, first, blockMicros_ + (first - blockStart_) * 1000000 / sampleRate, resumed});
 }
 
 void Mixer::apply(const Request& r)
 {
     switch (r.kind) {
-    case Request::start: startVoice(r.fragment, r.position); break;
+    case Request::start:
+    case Request::resume: startVoice(r.fragment, r.position, r.kind == Request::resume); break;
     case Request::stop:
         for (Voice& v : voices_)
             if (v.active && v.fadeStep == 0) v.fadeStep = v.gain / stopFadeFrames;

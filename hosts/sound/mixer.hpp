@@ -39,6 +39,9 @@ public:
 
     // Main thread. False when the request queue is full and the request is dropped.
     bool startFragment(int fragment, long long position);
+    // A voice begun at `position` before the device changed picks up where it is, in
+    // step; it is neither late nor news (Begun::resumed).
+    bool resumeFragment(int fragment, long long position);
     bool stopAll(long long position);
     // Volume and balance as appliedVolume() takes them; at the centre both sides are at full.
     bool setVolume(double volume, double balance, long long position);
@@ -57,6 +60,7 @@ public:
     struct Begun {
         int fragment = 0;
         long long position = 0, firstSounded = 0, micros = 0;
+        bool resumed = false;
     };
     // Main thread, for reports: the voices begun since the last call, oldest first; when
     // nobody reads them the oldest are dropped.
@@ -73,7 +77,7 @@ public:
 
 private:
     struct Request {
-        enum Kind : std::uint8_t { start, stop, volume } kind = start;
+        enum Kind : std::uint8_t { start, resume, stop, volume } kind = start;
         int fragment = 0;
         long long position = 0;
         float left = 1, right = 1;
@@ -93,7 +97,7 @@ private:
     void apply(const Request& r);
     void applyDue(long long position);
     void publishRinging();
-    void startVoice(int fragment, long long position);
+    void startVoice(int fragment, long long position, bool resumed);
     void mixSpan(int from, int to);
 
     Recordings recordings_;

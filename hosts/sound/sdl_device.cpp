@@ -81,7 +81,7 @@ bool SdlSoundDevice::openDevice(long long resumeAt)
     mixer_.reset(resumeAt);
     mixer_.setVolume(volume_, balance_, resumeAt);
     for (const sound::StartedVoices::Voice& v : started_.voices())
-        if (ringsAt(v, resumeAt)) mixer_.startFragment(v.fragment, v.start);
+        if (ringsAt(v, resumeAt)) mixer_.resumeFragment(v.fragment, v.start);
     lastCallbackMicros_.store(0);
     openedAt_ = steadyMicros();
     SDL_PauseAudioDevice(device_, 0);

@@ -3,14 +3,14 @@
 // the canvas, which is `pixelW` x `pixelH` of them; everything else is the core's and
 // the look's.
 #include "app/game.hpp"
+#include "hosts/sound/sound_format.hpp"
+#include "hosts/sound/voices.hpp"
 #include "hosts/web/list_json.hpp"
 #include "hosts/web/web_device.hpp"
 #include "hosts/web/web_host.hpp"
 #include "hosts/web/web_metrics.hpp"
 #include "look/faces.hpp"
 #include "look/look.hpp"
-#include "hosts/sound/sound_format.hpp"
-#include "hosts/sound/voices.hpp"
 
 #include <emscripten.h>
 
@@ -22,8 +22,8 @@ namespace trivelo {
 
 namespace {
 
-// What a call tells the page, as bits: the run has ended (the page closes), and the game
-// took a press (which then starts no text selection).
+// What a call tells the page, as bits (page/host.js reads them): the run has ended, so
+// the page closes; the game took a press, which then starts no text selection.
 enum Reply : int { close = 2, taken = 4 };
 
 class Page {

@@ -92,6 +92,26 @@ TEST_F(MixerTest, LateVoiceStaysOnItsGridAndIsCounted)
     EXPECT_EQ(onTime.lateRequests(), 0);
 }
 
+// A voice picked up on a new device joins in step like a late one, but is no late request
+// and says that it is a resumption, so that reports do not count it as a new onset.
+TEST_F(MixerTest, ResumedVoiceJoinsInStepAndSaysSo)
+{
+    Mixer resumed(recordings), onTime(recordings);
+    onTime.startFragment(3, 1000);
+    resumed.reset(2048);
+    mixLeft(onTime, 2048);
+    resumed.resumeFragment(3, 1000);
+    EXPECT_EQ(mixLeft(resumed, 1024), mixLeft(onTime, 1024));
+    EXPECT_EQ(resumed.lateRequests(), 0);
+    Mixer::Begun b;
+    ASSERT_TRUE(resumed.takeBegun(b));
+    EXPECT_TRUE(b.resumed);
+    EXPECT_EQ(b.position, 1000);
+    EXPECT_EQ(b.firstSounded, 2048);
+    ASSERT_TRUE(onTime.takeBegun(b));
+    EXPECT_FALSE(b.resumed);
+}
+
 TEST_F(MixerTest, StopAllFadesWithinFiveMillisecondsWithoutAStep)
 {
     Mixer m(recordings);

@@ -82,7 +82,25 @@ handoff_gap() {
 # on slot 2 plays fragment 1, which hands off to fragment 2 at its hand-off frame, some
 # 3.7 s later. Fails unless fragment 2 begins on that tick's frame.
 check_chain_on_grid() {
+    local attempt
+    for attempt in 1 2; do
+        measure_chain && return 0
+        # A recording that dropped out (the sink ran dry on a loaded machine) moves all
+        # that follows; measured again once, never passed as it is.
+        [ "$attempt" -eq 1 ] && [ -n "$DROPOUT" ] || fail "$CHAIN_PROBLEM"
+        echo "the recording dropped out at frame $DROPOUT; measuring the chain again"
+    done
+}
+
+# The first run of 64 or more silent frames in frames [from, to) of the recording.
+dropout_between() {
+    od -An -v -t d2 -w4 -j $(($1 * 4)) -N $((($2 - $1) * 4)) "$WORK/rec.raw" |
+        awk -v from="$1" '$1 == 0 && $2 == 0 { if (++n == 64) { print from + NR - 64; exit } next } { n = 0 }'
+}
+
+measure_chain() {
     local gap out
+    DROPOUT=
     gap=$(handoff_gap)
     [ -n "$gap" ] || fail "trivelo-trace rendered no hand-off"
     place donkergroen 3
@@ -94,12 +112,17 @@ check_chain_on_grid() {
     out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm" "$FRAGMENTS/fragm2.pcm" "$gap")
     echo "$out"
     read -r a aerr b berr < <(echo "$out" | tr '=\n' '  ' | awk '{ print $2, $4, $6, $8 }')
-    awk -v e="$aerr" 'BEGIN { exit !(e < 50) }' || fail "fragment 1 not found in the recording"
-    awk -v e="$berr" 'BEGIN { exit !(e < 50) }' || fail "fragment 2 not found in the recording"
+    CHAIN_PROBLEM="fragment 1 not found in the recording"
+    awk -v e="$aerr" 'BEGIN { exit !(e < 50) }' || return 1
+    # Half a second in, fragment 1 sounds without a silent moment up to fragment 2.
+    DROPOUT=$(dropout_between $((a + 24000)) $((a + gap)))
+    CHAIN_PROBLEM="fragment 2 not found in the recording"
+    awk -v e="$berr" 'BEGIN { exit !(e < 50) }' || return 1
     local off=$((b - a - gap))
     echo "onset spacing off the tick grid by $off frames"
+    CHAIN_PROBLEM="fragment 2 began $off frames off the grid"
     # Within 3 ms.
-    [ "${off#-}" -le 144 ] || fail "fragment 2 began $off frames off the grid"
+    [ "${off#-}" -le 144 ]
 }
 
 case_chain() {

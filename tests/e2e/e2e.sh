@@ -230,12 +230,13 @@ case_select() {
 }
 
 # Without a display: one line on stderr and status 1, for no display at all and for a
-# display that does not exist.
+# display that cannot exist: display numbers are numbers, so no X server can hold
+# ':no_such_display', while any number may belong to a server of another run.
 case_no_display() {
     local runtime="$WORK/runtime"
     mkdir -p "$runtime"
     chmod 700 "$runtime"
-    for display in "" ":987"; do
+    for display in "" ":no_such_display"; do
         local status=0
         if [ -z "$display" ]; then
             # No runtime folder either, as on a bare console: nothing else may print.

@@ -13,7 +13,14 @@ WID=
 WIN_W=0
 WIN_H=0
 
-end_game() {
+# What a sanitized build of the game reported on its stderr (AddressSanitizer, leaks at
+# exit, UndefinedBehaviorSanitizer), its first lines; nothing from a clean run.
+sanitizer_report() {
+    [ -f "$WORK/game.err" ] || return 0
+    grep -m 4 -E '^==[0-9]+==ERROR: |^SUMMARY: [A-Za-z]+Sanitizer|runtime error: ' "$WORK/game.err" || true
+}
+
+stop_game() {
     if [ -n "$GAME_PID" ]; then
         kill -KILL "$GAME_PID" 2>/dev/null || true
         wait "$GAME_PID" 2>/dev/null || true
@@ -21,10 +28,23 @@ end_game() {
     GAME_PID=
 }
 
+end_game() {
+    stop_game
+    local report
+    report=$(sanitizer_report)
+    [ -z "$report" ] || fail "the game reported: $report"
+}
+
 cleanup() {
-    end_game
+    stop_game
     stop_servers
+    local report
+    report=$(sanitizer_report)
     rm -rf "$WORK"
+    if [ -n "$report" ]; then
+        echo "FAIL: the game reported: $report" >&2
+        exit 1
+    fi
 }
 trap cleanup EXIT
 
@@ -61,6 +81,9 @@ wait_game_exit() {
     EXIT_STATUS=$?
     set -e
     GAME_PID=
+    local report
+    report=$(sanitizer_report)
+    [ -z "$report" ] || fail "the game reported: $report"
 }
 
 # An element's area in root coordinates, as "x y w h", after the start-up tick.

@@ -128,9 +128,73 @@ std::optional<std::string> pointer(const Game& game)
 void InvariantChecker::pressing(const Game& game, const clips::Clip& target)
 {
     if (&target == game.playback.aanwijs) forked_ = true;
+    nextSlot_ = 0;
+    // Before the start-up tick no row has its handler yet.
+    rowPressed_ = false;
+    if (game.stage.ticks() == 0) return;
+    for (int k = 1; k <= motifCount; ++k)
+        rowPressed_ |= target.shown() && (&target == game.palette.rows[k] || &target == game.palette.highlighted[k]);
+}
+
+// A press on a row looks up the slot under the pointer: mousepointer then names the slot
+// whose column holds the pointer's x, by the columns' bounds (slotLeft, slotRight) rather
+// than by the lookup's own walk over them. From the right end of the grid on the lookup
+// finds nothing and mousepointer keeps what it held.
+std::optional<std::string> InvariantChecker::lookedUp(const Game& game)
+{
+    if (!rowPressed_) return {};
+    rowPressed_ = false;
+    const double x = game.stage.pointerX();
+    if (!(x < slotRight(lastSlot))) return {};
+    const int slot = slotNamedBy(game.record.mousepointer);
+    const bool holds = slot >= 1 && x < slotRight(slot) && (slot == 1 || x >= slotLeft(slot));
+    if (!holds) return broken("a press at x %.17g left mousepointer on slot %d, whose column does not hold it", x, slot);
+    return {};
+}
+
+// The hand-off carries the chain on: a player that stood a frame before its hand-off
+// frame has handed off in this tick, and if songpositie named a slot of 2..20 and the
+// next slot holds a motif, that motif's fragment has started (it stands on its start
+// frame) and songpositie names the next slot.
+std::optional<std::string> InvariantChecker::handedOff(const Game& game)
+{
+    const int slot = nextSlot_, fragment = nextFragment_;
+    nextSlot_ = 0;
+    if (!slot) return {};
+    const clips::Clip& p = *game.playback.players[fragment];
+    if (!(p.playing() && p.frame() == startFrame))
+        return broken("the hand-off to slot %d did not start fragm%d (it %s on frame %d)", slot, fragment,
+            p.playing() ? "plays" : "rests", p.frame());
+    if (slotNamedBy(game.record.songpositie) != slot)
+        return broken("the hand-off to slot %d left songpositie naming slot %d", slot, slotNamedBy(game.record.songpositie));
+    return {};
+}
+
+void InvariantChecker::foresee(const Game& game)
+{
+    nextSlot_ = 0;
+    // A forked chain may hand off twice in a tick; so may two players started together.
+    if (forked_) return;
+    int handing = 0;
+    for (int n = 1; n <= fragmentCount; ++n) {
+        const clips::Clip& p = *game.playback.players[n];
+        handing += p.playing() && p.frame() == fragmentTiming[n].handoffFrame - 1;
+    }
+    const int from = slotNamedBy(game.record.songpositie);
+    if (handing != 1 || from < firstSlot || from >= lastSlot) return;
+    const int k = motifIn(game.record, from + 1);
+    if (k <= 0) return;
+    nextSlot_ = from + 1;
+    nextFragment_ = motifs[k].fragment;
 }
 
 std::optional<std::string> InvariantChecker::betweenEvents(const Game& game)
+{
+    if (auto b = lookedUp(game)) return b;
+    return always(game);
+}
+
+std::optional<std::string> InvariantChecker::always(const Game& game)
 {
     // Before the start-up tick no frame script has run: nothing is in its place yet.
     if (game.stage.ticks() == 0) return {};
@@ -154,7 +218,9 @@ std::optional<std::string> InvariantChecker::betweenEvents(const Game& game)
 
 std::optional<std::string> InvariantChecker::afterTick(const Game& game)
 {
-    if (auto b = betweenEvents(game)) return b;
+    if (auto b = always(game)) return b;
+    if (auto b = handedOff(game)) return b;
+    foresee(game);
     // The solution check and the pointer follow the record on every tick from the one
     // after start-up; between ticks a press may leave them one tick behind.
     if (game.stage.ticks() < 2) return {};

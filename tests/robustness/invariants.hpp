@@ -19,16 +19,27 @@ class Clip;
 class InvariantChecker {
 public:
     // Told before each press: a press on the replay button lets more players sound at
-    // once than a chain ever does (see invariants.cpp).
+    // once than a chain ever does, a press on a row is checked against the slot columns,
+    // and any press may change what the next tick's hand-off does (see invariants.cpp).
     void pressing(const Game& game, const clips::Clip& target);
 
     // The rules that hold between any two events.
     std::optional<std::string> betweenEvents(const Game& game);
-    // Those, and the rules that the per-tick handlers restore: call right after a tick.
+    // Those, and the rules that the per-tick handlers and the hand-offs keep: call right
+    // after a tick.
     std::optional<std::string> afterTick(const Game& game);
 
 private:
+    std::optional<std::string> always(const Game& game);
+    std::optional<std::string> lookedUp(const Game& game);
+    std::optional<std::string> handedOff(const Game& game);
+    void foresee(const Game& game);
+
     bool forked_ = false; // a replay press may have split the chain in two
+    bool rowPressed_ = false; // the last event was a press on a row: the slot lookup ran
+    // After a tick in which one player stood a frame before its hand-off: the slot and the
+    // fragment that the next tick must start (slot 0: none to start, or nothing foreseen).
+    int nextSlot_ = 0, nextFragment_ = 0;
 };
 
 } // namespace trivelo

@@ -1,5 +1,6 @@
 // The checker names each broken rule, and stays quiet on everything a player can do.
 #include "composing/slot_lookup.hpp"
+#include "playback/fragment_timing.hpp"
 #include "tests/robustness/input_stream.hpp"
 #include "tests/robustness/invariants.hpp"
 #include "tests/robustness/replay_stream.hpp"
@@ -122,6 +123,39 @@ TEST(Checker, AllowsTheReplaysExtraPlayersUntilOneIsLeft)
     p.game.playback.players[5]->gotoAndPlay(2);
     p.game.playback.players[6]->gotoAndPlay(2);
     EXPECT_TRUE(p.checker.afterTick(p.game));
+}
+
+// A hand-off that does not happen: slot 2's player (fragm1) loses its frame actions one
+// tick before its hand-off frame, so the chain stops there although slot 3 holds a motif.
+TEST(Checker, NamesAMissingHandOff)
+{
+    Played p;
+    p.tick(fragmentTiming[1].handoffFrame - 1 - p.game.playback.players[1]->frame());
+    ASSERT_FALSE(p.checking.broken) << *p.checking.broken;
+    p.game.playback.players[1]->setScript({});
+    p.tick(1);
+    ASSERT_TRUE(p.checking.broken);
+    EXPECT_NE(p.checking.broken->find("the hand-off to slot 3 did not start fragm2"), std::string::npos)
+        << *p.checking.broken;
+}
+
+// A press exactly on the boundary between slots 2 and 3 belongs to slot 3; a lookup that
+// is off by one there, and leaves mousepointer on slot 2, is named.
+TEST(Checker, NamesALookupOffByOne)
+{
+    for (bool offByOne : {false, true}) {
+        Played p;
+        clips::Clip& row = *p.game.palette.rows[5];
+        p.checker.pressing(p.game, row);
+        p.game.stage.pointerMoved(slotLeft(3));
+        p.game.stage.press(row);
+        if (offByOne) p.game.record.mousepointer = 2;
+        auto b = p.checker.betweenEvents(p.game);
+        EXPECT_EQ(b.has_value(), offByOne);
+        if (b) {
+            EXPECT_NE(b->find("a press at x 35 left mousepointer on slot 2"), std::string::npos) << *b;
+        }
+    }
 }
 
 // Random streams and the solved game keep every rule after every event and every tick.

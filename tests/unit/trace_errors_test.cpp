@@ -46,7 +46,11 @@ TEST(TraceScript, BadLinesAreRejectedByLine)
              {"press - 10", "no element '-' on its clip's current frame"}, {"release slider 0x10", "not a number: '0x10'"},
              {"move", "usage: move X"}, {"print", "usage: print NAME..."},
              {"print blauw3", "no variable or element 'blauw3'"}, {"bounds fragm", "no element with an area 'fragm' on its clip's current frame"},
-             {"target 2", "usage: target"}}) {
+             {"target 2", "usage: target"}, {"tick 100000001", "tick count 100000001 above the limit of 100000000"},
+             {"tick 99999999999", "not a tick count: '99999999999'"},
+             {"jump\x1b[2J\x01'\\", "unknown command 'jump\\x1b[2J\\x01\\x27\\x5c'"},
+             {"move 12345678901234567890123456789012345678901x", "not a number: "
+                 "'1234567890123456789012345678901234567890' (cut, 42 bytes)"}}) {
         TraceRun r = run("tick\n# a comment\n\n" + std::string(c.line) + "\nprint gain\n");
         EXPECT_EQ(r.status, 2) << c.line;
         EXPECT_EQ(r.err, "trivelo-trace: line 4: " + std::string(c.message) + "\n") << c.line;

@@ -3,7 +3,7 @@
 // rule after every event and tick. Prints the resident set size at intervals, which
 // should stay flat, and the heap allocations made after start-up, which should be none:
 // the core builds its whole tree up front and keeps every text within its first buffer.
-// Exits 1 on a broken rule or any allocation.
+// Exits 1 on a broken rule or any allocation, 2 on a bad argument.
 #include "tests/robustness/allocation_count.hpp"
 #include "tests/robustness/input_stream.hpp"
 #include "tests/robustness/invariants.hpp"
@@ -11,10 +11,12 @@
 #include "tools/soak/rss.hpp"
 
 #include <array>
-#include <memory>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
 namespace {
 
@@ -55,12 +57,34 @@ private:
     bool broken_ = false;
 };
 
+constexpr const char* usage = "usage: trivelo-soak [TICKS [SEED]]   TICKS 1..10^12 (10^7 by default), SEED 0..2^64-1\n";
+
+// A whole number in plain digits from `low` to `high`, or false.
+template <typename Whole>
+bool wholeArgument(std::string_view word, Whole low, Whole high, Whole& value)
+{
+    const auto [end, err] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return !word.empty() && word[0] != '-' && err == std::errc() && end == word.data() + word.size() && value >= low &&
+        value <= high;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    long long ticks = argc > 1 ? std::atoll(argv[1]) : 10'000'000;
-    std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    long long ticks = 10'000'000;
+    std::uint64_t seed = 1;
+    auto refuse = [&](const char* what, int i) {
+        std::fprintf(stderr, "trivelo-soak: %s: '%s'\n%s", what, argv[i], usage);
+        return 2;
+    };
+    if (argc > 3) return refuse("one argument too many", 3);
+    if (argc > 1 && !wholeArgument<long long>(argv[1], 1, 1'000'000'000'000, ticks)) return refuse("bad tick count", 1);
+    if (argc > 2 && !wholeArgument<std::uint64_t>(argv[2], 0, UINT64_MAX, seed)) return refuse("bad seed", 2);
     auto soak = std::make_unique<Soak>(ticks);
     std::mt19937_64 rng(seed);
     std::array<std::uint8_t, 4096> bytes {};

@@ -4,8 +4,10 @@
 //   trivelo-sound-measure latency N        N presses at random moments: press to the
 //                                          mixing of the fragment's first frame
 //   trivelo-sound-measure song SECONDS S   the solved song over and over for SECONDS,
-//                                          the loop stalled 200 ms every 1..3 s if S is 1:
-//                                          seam errors, late onsets, underruns
+//                                          the loop stalled 200 ms every 1..3 s if S is 1,
+//                                          the device dropped every 7..10 s (as if
+//                                          unplugged) if S is "lose": seam errors, late
+//                                          onsets, underruns
 #include "app/game.hpp"
 #include "hosts/sound/fragment_sounds.hpp"
 #include "hosts/sound/sdl_device.hpp"
@@ -127,7 +129,7 @@ int latency(SdlSoundDevice& d, int presses)
     return 0;
 }
 
-int song(SdlSoundDevice& d, long long seconds, bool stall)
+int song(SdlSoundDevice& d, long long seconds, bool stall, bool lose)
 {
     Bench b(d);
     std::mt19937 random(11);
@@ -141,6 +143,7 @@ int song(SdlSoundDevice& d, long long seconds, bool stall)
     int chained = 0;
     bool fromPress = false;
     long long restartAt = 0, nextStall = SdlSoundDevice::now() + 1000000;
+    long long nextLoss = SdlSoundDevice::now() + 7000000;
     const long long end = SdlSoundDevice::now() + seconds * 1000000;
     auto restart = [&] {
         b.press("lichtgroen", 20);
@@ -153,11 +156,15 @@ int song(SdlSoundDevice& d, long long seconds, bool stall)
     while (SdlSoundDevice::now() < end) {
         b.runDueTicks();
         while (d.mixer().takeBegun(begun)) {
-            const long long late = begun.firstSounded - begun.position;
+            // A voice picked up on a reopened device: if it began no later than the last
+            // onset seen it was heard on the old device and counted then; if it was begun
+            // while there was no device, this is its onset, in step but not late.
+            if (begun.resumed && begun.position <= previous.position) continue;
+            const long long late = begun.resumed ? 0 : begun.firstSounded - begun.position;
             if (late > 0) ++lateOnsets, worstLate = std::max(worstLate, late);
             if (!fromPress) {
                 const long long error =
-                    begun.position - previous.position - (fragmentTiming[previous.fragment].handoffFrame - 2) * 1200LL;
+                    begun.position - previous.position - sound::handoffFrames(previous.fragment);
                 ++seams;
                 seamErrors += error != 0;
                 worstSeam = std::max(worstSeam, std::llabs(error));
@@ -174,6 +181,10 @@ int song(SdlSoundDevice& d, long long seconds, bool stall)
             ++stalls;
             nextStall = now + 1000000 + static_cast<long long>(random() % 2000000);
         }
+        if (lose && now >= nextLoss) {
+            d.loseDevice();
+            nextLoss = now + 7000000 + static_cast<long long>(random() % 3000000);
+        }
         sleepMicros(4000);
     }
     std::printf("%lld s, %lld songs begun, %lld stalls of 200 ms\n", seconds, songs, stalls);
@@ -182,6 +193,7 @@ int song(SdlSoundDevice& d, long long seconds, bool stall)
                 "(%.1f ms)\n",
         lateOnsets, worstLate, static_cast<double>(worstLate) * 1000.0 / sound::sampleRate);
     printFigures(d);
+    std::printf("device reopened %lld times\n", d.figures().reopens);
     return 0;
 }
 
@@ -193,10 +205,10 @@ int main(int argc, char** argv)
     using namespace trivelo;
     static const sound::Recordings recordings = sound::embeddedRecordings();
     std::unique_ptr<SdlSoundDevice> device = SdlSoundDevice::open(recordings);
-    if (!device) return 1;
+    if (!device->figures().onDevice) return 1;
     if (argc == 3 && std::strcmp(argv[1], "latency") == 0) return latency(*device, std::atoi(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "song") == 0)
-        return song(*device, std::atoll(argv[2]), std::strcmp(argv[3], "1") == 0);
-    std::fprintf(stderr, "usage: trivelo-sound-measure latency N | song SECONDS STALL(0|1)\n");
+        return song(*device, std::atoll(argv[2]), std::strcmp(argv[3], "1") == 0, std::strcmp(argv[3], "lose") == 0);
+    std::fprintf(stderr, "usage: trivelo-sound-measure latency N | song SECONDS 0|1|lose\n");
     return 2;
 }

@@ -19,11 +19,25 @@
 #include "tools/trace/wav_file.hpp"
 #include "tools/trace/wav_render.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
+
+namespace {
+
+// The whole of standard input; false when it cannot be read (a directory, say), which is
+// no empty script.
+bool readScript(std::string& script)
+{
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) script.append(buffer, n);
+    return !std::ferror(stdin);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,7 +48,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: trivelo-trace [--wav FILE] < script\n");
         return 2;
     }
-    std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string script;
+    if (!readScript(script)) {
+        std::fprintf(stderr, "trivelo-trace: cannot read the script on standard input: %s\n", std::strerror(errno));
+        return 2;
+    }
     if (!wavPath) return trivelo::runTraceScript(script, stdout, stderr);
 
     trivelo::WavFile wav(*wavPath);

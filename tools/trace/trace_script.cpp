@@ -12,6 +12,32 @@ namespace trivelo {
 
 namespace {
 
+// The most ticks one line may ask for: some 29 days of play, run in about a minute. More is
+// a slip of the keyboard, not a test.
+constexpr int maxTicks = 100'000'000;
+
+// A word of the script as a message shows it: in quotes, bytes other than printable ASCII
+// (and the quote and the backslash) as \xNN, and cut after 40, so that a binary or huge
+// line can neither flood nor garble the terminal.
+std::string quoted(std::string_view word)
+{
+    constexpr std::size_t shown = 40;
+    std::string s = "'";
+    for (std::size_t i = 0; i < word.size() && i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\'' && c != '\\') {
+            s += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            s += hex;
+        }
+    }
+    s += '\'';
+    if (word.size() > shown) s += " (cut, " + std::to_string(word.size()) + " bytes)";
+    return s;
+}
+
 class Trace {
 public:
     Trace(std::FILE* out, std::FILE* err, HeadlessSound* sound) : out_(out), err_(err), host_(out), game_(host_)
@@ -57,7 +83,7 @@ private:
         if (cmd == "move") {
             if (w.size() != 2) return "usage: move X";
             double x = number(w[1]);
-            if (std::isnan(x)) return "not a number: '" + std::string(w[1]) + "'";
+            if (std::isnan(x)) return "not a number: " + quoted(w[1]);
             game_.stage.pointerMoved(x);
             return {};
         }
@@ -69,7 +95,7 @@ private:
         }
         if (cmd == "bounds") return bounds(w);
         if (cmd == "target") return target(w);
-        return "unknown command '" + std::string(cmd) + "'";
+        return "unknown command " + quoted(cmd);
     }
 
     std::string tick(const std::vector<std::string_view>& w)
@@ -78,7 +104,8 @@ private:
         long long n = 1;
         if (w.size() == 2) {
             n = wholeNumber(w[1]);
-            if (n < 0) return "not a tick count: '" + std::string(w[1]) + "'";
+            if (n < 0) return "not a tick count: " + quoted(w[1]);
+            if (n > maxTicks) return "tick count " + std::to_string(n) + " above the limit of " + std::to_string(maxTicks);
         }
         for (long long i = 0; i < n && !host_.exitRequested(); ++i) game_.tick();
         return {};
@@ -89,11 +116,11 @@ private:
         bool press = w[0] == "press";
         if (w.size() != 3) return press ? "usage: press PATH X" : "usage: release PATH X";
         double x = number(w[2]);
-        if (std::isnan(x)) return "not a number: '" + std::string(w[2]) + "'";
+        if (std::isnan(x)) return "not a number: " + quoted(w[2]);
         clips::Clip* target = nullptr;
         if (press || w[1] != "-") {
             target = shownElement(w[1]);
-            if (!target) return "no element '" + std::string(w[1]) + "' on its clip's current frame";
+            if (!target) return "no element " + quoted(w[1]) + " on its clip's current frame";
         }
         game_.stage.pointerMoved(x);
         if (press)
@@ -131,7 +158,7 @@ private:
             }
         }
         clips::Clip* c = shownElement(name);
-        if (!c) return "no variable or element '" + std::string(name) + "'";
+        if (!c) return "no variable or element " + quoted(name);
         if (c->textStyle())
             std::fprintf(out_, "%.*s=\"%s\"\n", n, name.data(), c->text().c_str());
         else
@@ -148,7 +175,7 @@ private:
         }
         if (w.size() != 2) return "usage: bounds [PATH]";
         clips::Clip* c = shownElement(w[1]);
-        if (!c || !c->hasRect()) return "no element with an area '" + std::string(w[1]) + "' on its clip's current frame";
+        if (!c || !c->hasRect()) return "no element with an area " + quoted(w[1]) + " on its clip's current frame";
         std::fprintf(out_, "%.*s=%g %g %g %g\n", static_cast<int>(w[1].size()), w[1].data(), c->rootX(), c->rootY(),
             c->width(), c->height());
         return {};

@@ -272,8 +272,10 @@ const cases = {
     const expected = nativeStarts();
     for (const [m, slot] of chain) await place(page, m, slot);
     const seam = expected[expected.length - 1].frame - expected[expected.length - 2].frame;
+    // The chain's hand-off comes about 7.6 s after the press on the audio clock; a busy
+    // machine may stretch that, and the case's own limit is the ctest timeout.
     await page.waitForFunction(() => window.trivelo.sound.filter((e) => e.kind === 'start').length >= 3,
-      null, { timeout: 10000 });
+      null, { timeout: 40000 });
     const log = await soundLog(page);
     const starts = log.filter((e) => e.kind === 'start');
     const [first, second] = starts.slice(-2);
@@ -318,7 +320,7 @@ const cases = {
 
   // The page's player on an offline context, rendered: a start lands on its frame, a
   // volume change glides over its ramp, a stop of all sounds fades over its fade, and
-  // after that there is silence.
+  // after that there is silence; no more voices ring than the limit.
   async ramps() {
     const { page, close } = await openPage();
     const r = await page.evaluate(async () => {
@@ -346,6 +348,21 @@ const cases = {
           && right.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0),
       };
     });
+    // One voice too many: the oldest gives way at the new one's frame.
+    const voices = await page.evaluate(async () => {
+      const { Sound } = await import('./sound.js');
+      const f = window.trivelo.soundFigures;
+      const ctx = new OfflineAudioContext(2, 4800, f.sampleRate);
+      const sound = new Sound(f, [], ctx);
+      const quiet = ctx.createBuffer(2, 4800, f.sampleRate);
+      for (let c = 0; c < 2; ++c) quiet.getChannelData(c).fill(0.01);
+      sound.buffers[1] = quiet;
+      for (let i = 0; i <= f.maxVoices; ++i) sound.start(1, 100 * (i + 1));
+      const left = (await ctx.startRendering()).getChannelData(0);
+      return [f.maxVoices, left[100 * f.maxVoices + 50], left[100 * (f.maxVoices + 1) + 50]];
+    });
+    assert.ok(Math.abs(voices[1] - voices[0] * 0.01) < 1e-4 && Math.abs(voices[2] - voices[0] * 0.01) < 1e-4,
+      `more voices ring than the limit: ${voices}`);
     assert.equal(r.onset, 4800, 'the start is off its frame');
     assert.ok(r.beforeRamp && r.midRamp && r.afterRamp, 'the volume does not glide over its ramp');
     assert.ok(r.midFade && r.silentAfter, 'the stop does not fade over its fade into silence');
