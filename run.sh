@@ -3,6 +3,10 @@
 # game. With --web: what the web page needs too, for the page instead of the window.
 set -euo pipefail
 cd "$(dirname "$0")"
+case "$*" in
+    '' | --web) ;;
+    *) echo "usage: ./run.sh [--web]   (the game in a window, or as a web page on 127.0.0.1)" >&2; exit 2 ;;
+esac
 if [ "${1:-}" = --web ]; then
     tools/install-deps.sh run web
     cmake -S . -B build -G Ninja -DTRIVELO_TESTS=OFF

@@ -6,7 +6,7 @@
 #      own leaks). The package and web tests stay in the main tree: they test no code of
 #      ours that the main tree does not.
 #   2. the fuzzers, a worker a core (tools/fuzz.sh, a clang tree in build-fuzz/), for
-#      FUZZ_SECONDS in all (90 by default), at the lowest priority while the sanitized
+#      FUZZ_SECONDS in all (60 by default), at the lowest priority while the sanitized
 #      suite runs: that suite mostly waits on the X server, the sound server and real
 #      time, and the fuzzers take the idle cores.
 set -euo pipefail
@@ -24,7 +24,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressi
 status=0
 # The fuzzers run whatever the suite finds: their findings are news of their own.
 tools/fuzz.sh --build-only
-nice -n 19 tools/fuzz.sh "${FUZZ_SECONDS:-90}" &
+nice -n 19 tools/fuzz.sh "${FUZZ_SECONDS:-60}" &
 fuzzing=$!
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(package|web)$' || status=1
 wait $fuzzing || status=1

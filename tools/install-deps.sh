@@ -8,6 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 missing=()
 for list in "$@"; do
+    # A list is a bare name in tools/packages/, never a path.
+    [[ $list =~ ^[a-z]+$ ]] || { echo "install-deps.sh: '$list' is not a list name" >&2; exit 2; }
     file="$here/packages/$list.txt"
     [ -f "$file" ] || { echo "install-deps.sh: no package list '$list'" >&2; exit 2; }
     lines=()

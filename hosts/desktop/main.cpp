@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,6 +19,23 @@ int cannotOpenWindow()
     std::fprintf(stderr, "trivelo: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();
     return 1;
+}
+
+// Whether WAYLAND_DISPLAY names a socket that is there: a path, or a name in
+// XDG_RUNTIME_DIR, as the Wayland client library reads it. Asked without one, that library
+// prints complaints of its own before SDL falls back.
+bool waylandSocketThere()
+{
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    if (!name || !*name) return false;
+    std::string path = name;
+    if (name[0] != '/') {
+        const char* dir = SDL_getenv("XDG_RUNTIME_DIR");
+        if (!dir || !*dir) return false;
+        path = std::string(dir) + "/" + name;
+    }
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 // One and a half times the root space, smaller if the screen is smaller.
@@ -36,10 +56,10 @@ void initialSize(int& w, int& h)
 int main()
 {
     // Without a display SDL would quietly pick its offscreen driver and show nothing. The
-    // Wayland client library is asked only where a Wayland display is named: without one
-    // it prints complaints of its own, and a missing display must give exactly our line.
+    // Wayland client library is asked only where its socket is there, so that a missing
+    // display gives exactly our line.
     if (!SDL_getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandSocketThere() ? "wayland,x11" : "x11");
     // A puzzle is no reason to keep the screen awake or to turn off the compositor.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

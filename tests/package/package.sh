@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package.sh CASE CPACK_CONFIG OUT_DIR VERSION TRIVELO_TRACE: one check of the Debian
+# package.sh CASE CPACK_CONFIG OUT_DIR VERSION TRIVELO_TRACE APP_ID: one check of the Debian
 # package. `make` makes it into OUT_DIR; the other cases read what `make` left there.
 set -euo pipefail
 CASE=$1
@@ -9,7 +9,7 @@ VERSION=$4
 TRACE=$5
 HERE=$(cd "$(dirname "$0")" && pwd)
 DEB=$OUT/trivelo_${VERSION}_$(dpkg --print-architecture).deb
-APP_ID=org.example.trivelo
+APP_ID=$6
 . "$HERE/../e2e/lib.sh"
 
 case_make() {
