@@ -70,11 +70,27 @@ trace.renderer = renderer;
 let view = null;
 let ended = false;
 
+// The backing store's largest area: beyond it a browser may give a blank canvas without a
+// word, so the canvas then has fewer pixels than the device (an 8K screen still fits).
+const maxPixels = 1 << 25;
+let saidTooLarge = false;
+
 function fitCanvas() {
-  const dpr = window.devicePixelRatio || 1;
   const rect = stage.getBoundingClientRect();
-  const w = Math.max(1, Math.round(rect.width * dpr)), h = Math.max(1, Math.round(rect.height * dpr));
-  if (canvas.width === w && canvas.height === h && view) return;
+  const css = Math.max(1, rect.width) * Math.max(1, rect.height);
+  let dpr = window.devicePixelRatio || 1;
+  const capped = css * dpr * dpr > maxPixels;
+  if (capped) {
+    dpr = Math.sqrt(maxPixels / css);
+    if (!saidTooLarge) {
+      console.warn(`trivelo: a canvas of ${Math.round(rect.width * window.devicePixelRatio)} x ${Math.round(rect.height * window.devicePixelRatio)} pixels is too large; drawn at ${dpr.toFixed(2)} pixels a CSS pixel`);
+      saidTooLarge = true;
+    }
+  }
+  const whole = capped ? Math.floor : Math.round;
+  const w = Math.max(1, whole(rect.width * dpr)), h = Math.max(1, whole(rect.height * dpr));
+  // A zoom changes the ratio and may keep the pixels: the texts' places change all the same.
+  if (canvas.width === w && canvas.height === h && view && view.dpr === dpr) return;
   canvas.width = w;
   canvas.height = h;
   tv._tv_view(w, h);
@@ -91,7 +107,7 @@ function clock() {
 let shownTexts = '';
 function placeTexts() {
   const runs = renderer.glyphRuns();
-  const key = JSON.stringify(runs.map((c) => [c.t, c.face, c.px, c.p]));
+  const key = JSON.stringify([view, runs.map((c) => [c.t, c.face, c.px, c.p])]);
   if (key === shownTexts) return;
   shownTexts = key;
   texts.replaceChildren(...runs.map((c) => {
@@ -159,31 +175,62 @@ function inside(e) {
   const rect = canvas.getBoundingClientRect();
   return e.clientX >= rect.left && e.clientY >= rect.top && e.clientX < rect.right && e.clientY < rect.bottom;
 }
-function pointer(kind, e) {
+function pointer(kind, e, over = inside(e)) {
   if (ended || !view) return 0;
   const [x, y] = devicePoint(e);
-  const bits = reply(tv._tv_pointer(kind, x, y, inside(e) ? 1 : 0, ...clock()));
+  const bits = reply(tv._tv_pointer(kind, x, y, over ? 1 : 0, ...clock()));
   if (!ended) draw();
   return bits;
 }
 
+// Only the left (primary) button presses, as on the desktop. A browser reports a second
+// button's press or release, or the first's while another is held, as a move; so the
+// left button's bit is followed on every event, and a press and a release are sent when
+// it changes. One pointer at a time: while a press is held, other pointers (a second
+// finger) are not the game's.
+let held = null; // the pointerId whose press is held
 let taken = false;
-stage.addEventListener('pointerdown', (e) => {
-  if (e.button !== 0) return;
-  sound.resume();
-  taken = (pointer(1, e) & 4) !== 0;
-  if (taken) {
-    // A press the game takes is no start of a text selection.
-    e.preventDefault();
-    window.getSelection().removeAllRanges();
-    stage.setPointerCapture(e.pointerId);
+function follow(e) {
+  if (held !== null ? e.pointerId !== held : !e.isPrimary) return;
+  const down = (e.buttons & 1) !== 0;
+  if (down && held === null) {
+    held = e.pointerId;
+    sound.resume();
+    taken = (pointer(1, e) & 4) !== 0;
+    if (taken) {
+      // A press the game takes is no start of a text selection.
+      e.preventDefault();
+      window.getSelection().removeAllRanges();
+      stage.setPointerCapture(e.pointerId);
+    }
+  } else if (!down && held !== null) {
+    held = null;
+    taken = false;
+    pointer(2, e);
+  } else {
+    pointer(0, e);
   }
-});
+}
+for (const kind of ['pointerdown', 'pointermove', 'pointerup']) stage.addEventListener(kind, follow);
 stage.addEventListener('mousedown', (e) => { if (taken) e.preventDefault(); });
-stage.addEventListener('pointermove', (e) => pointer(0, e));
-stage.addEventListener('pointerup', (e) => { if (e.button === 0) { pointer(2, e); taken = false; } });
-stage.addEventListener('pointercancel', (e) => { pointer(2, e); taken = false; });
-stage.addEventListener('pointerleave', (e) => { if (!taken) pointer(3, e); });
+// An aborted gesture (the browser took the touch, say) does nothing: its release falls
+// over no element.
+stage.addEventListener('pointercancel', (e) => {
+  if (e.pointerId !== held) return;
+  held = null;
+  taken = false;
+  pointer(2, e, false);
+});
+// The pointer left the page. A press the game took holds the pointer and goes on outside;
+// one it did not take has nothing to carry on, and its release would come nowhere.
+stage.addEventListener('pointerleave', (e) => {
+  if (taken) return;
+  if (e.pointerId === held) {
+    held = null;
+    pointer(2, e, false);
+  }
+  if (e.isPrimary) pointer(3, e);
+});
 window.addEventListener('resize', () => { fitCanvas(); draw(); });
 
 fitCanvas();

@@ -14,13 +14,8 @@ export class Sound {
     this.waiting = new Map(); // fragment -> voices started before their music was there
     this.voices = [];
     this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!context && !Context) {
-      console.log('trivelo: this browser has no audio; the game runs silent');
-      this.ctx = null;
-      return;
-    }
-    this.ctx = context || new Context({ sampleRate: figures.sampleRate, latencyHint: 'interactive' });
+    this.ctx = context || Sound.newContext(figures.sampleRate);
+    if (!this.ctx) return;
     // The volume and balance: one gain per channel, as the desktop's mixer applies them.
     const ctx = this.ctx;
     this.input = ctx.createChannelSplitter(2);
@@ -32,6 +27,22 @@ export class Sound {
     this.left.connect(merge, 0, 0);
     this.right.connect(merge, 0, 1);
     merge.connect(ctx.destination);
+  }
+
+  // The page's own context, or null, said once, when the browser has no audio or will
+  // not give a context (too many open, say): the game then runs silent.
+  static newContext(sampleRate) {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) {
+      console.log('trivelo: this browser has no audio; the game runs silent');
+      return null;
+    }
+    try {
+      return new Context({ sampleRate, latencyHint: 'interactive' });
+    } catch (e) {
+      console.log(`trivelo: the browser gives no audio (${e.message || e}); the game runs silent`);
+      return null;
+    }
   }
 
   // The music, fetched and decoded beside the first frames; a fragment that cannot be had

@@ -4,7 +4,8 @@
 // layout moves the tests too.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { get } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -230,6 +231,116 @@ const cases = {
     await close();
   },
 
+  // The selectable texts stay on the drawn glyphs when the page is zoomed (the device's
+  // pixels stay, their ratio changes) and when a wider window moves the letterbox but
+  // keeps its scale.
+  async texts() {
+    const { page, close } = await openPage();
+    const title = () => page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const ratio = c.width / c.getBoundingClientRect().width;
+      const v = window.trivelo.view;
+      const run = window.trivelo.renderer.glyphRuns().find((r) => r.e === 'titel');
+      const span = [...document.querySelectorAll('#texts span')].find((s) => s.dataset.element === 'titel');
+      return { drawn: [(v.ox + run.p[0] * v.scale) / ratio, run.px / ratio],
+        span: [span.getBoundingClientRect().left, parseFloat(span.style.fontSize)] };
+    });
+    const cdp = await page.context().newCDPSession(page);
+    for (const [what, change] of [
+      ['zoomed to twice the size', () => cdp.send('Emulation.setDeviceMetricsOverride',
+        { width: size.width / 2, height: size.height / 2, deviceScaleFactor: 2, mobile: false })],
+      ['made wider at the same scale', () => cdp.send('Emulation.setDeviceMetricsOverride',
+        { width: size.width + 390, height: size.height, deviceScaleFactor: 1, mobile: false })],
+    ]) {
+      await change();
+      await page.waitForTimeout(300);
+      const { drawn, span } = await title();
+      assert.ok(Math.abs(span[0] - drawn[0]) < 1 && Math.abs(span[1] - drawn[1]) < 0.01,
+        `page ${what}: the title's text at ${span} is off its glyphs at ${drawn}`);
+    }
+    await close();
+  },
+
+  // Only the left button presses, whatever the others do meanwhile: a drag of the knob
+  // goes on and ends with the left button even while the right is held too.
+  async buttons() {
+    const { page, close } = await openPage();
+    const level = () => textOf(page, 'slider.textInput.displaylevel');
+    const [x, y] = await toPage(page, ...centre(bounds('slider.knop')));
+    const start = await level();
+    await page.mouse.move(x, y);
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.down();
+    await page.mouse.move(x + 40, y, { steps: 4 });
+    await page.waitForTimeout(100);
+    assert.notEqual(await level(), start, 'a left press while the right is held did not take the knob');
+    await page.mouse.up();
+    await page.mouse.up({ button: 'right' });
+    // The knob is under the pointer again: now the right button comes and goes last.
+    await page.mouse.down();
+    await page.mouse.move(x + 60, y, { steps: 4 });
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.up();
+    await page.mouse.up({ button: 'right' });
+    await page.waitForTimeout(100);
+    const released = await level();
+    await page.mouse.move(x - 150, y + 50, { steps: 4 });
+    await page.waitForTimeout(100);
+    assert.equal(await level(), released, 'the knob follows the pointer after the left button was released');
+    await close();
+  },
+
+  // Touch: a second finger neither presses nor steers the first one's drag, and a touch
+  // the browser cancels does nothing, even on the quit button.
+  async fingers() {
+    const { page, close } = await openPage({ contextOptions: { hasTouch: true } });
+    const cdp = await page.context().newCDPSession(page);
+    // Points [x, y, finger]: a start or a move gives every finger down, an end the ones
+    // lifted.
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: points.map(([x, y, id]) => ({ x, y, id })) });
+    const level = async () => { await page.waitForTimeout(150); return textOf(page, 'slider.textInput.displaylevel'); };
+    const [kx, ky] = await toPage(page, ...centre(bounds('slider.knop')));
+    const [rx, ry] = await toPage(page, slotX(10), rowUpperY('rood'));
+    await touch('touchStart', [[kx, ky, 1]]);
+    await touch('touchMove', [[kx + 30, ky, 1]]);
+    const dragged = await level();
+    await touch('touchStart', [[kx + 30, ky, 1], [rx, ry, 2]]);
+    await touch('touchMove', [[kx + 30, ky, 1], [rx - 60, ry, 2]]);
+    await touch('touchEnd', [[rx - 60, ry, 2]]);
+    assert.equal(await level(), dragged, 'a second finger moved the knob');
+    assert.equal(await textOf(page, 'tekstframes.tekstframe10'), '', 'a second finger placed a motif');
+    await touch('touchMove', [[kx + 80, ky, 1]]);
+    assert.notEqual(await level(), dragged, 'the first finger no longer drags after a second one lifted');
+    await touch('touchEnd', [[kx + 80, ky, 1]]);
+    const [qx, qy] = await toPage(page, ...centre(bounds('einde.eindeknop')));
+    await touch('touchStart', [[qx, qy, 3]]);
+    await touch('touchCancel', []);
+    await page.waitForTimeout(300);
+    assert.ok(!page.isClosed() && await page.evaluate(() => document.getElementById('ended').hidden),
+      'a cancelled touch on the quit button ended the game');
+    await close();
+  },
+
+  // A window far larger than any screen: the canvas keeps to an area the browser can
+  // draw, with fewer pixels to a CSS pixel, says so once, and the game is drawn.
+  async large() {
+    const { page, console: lines, close } = await openPage({
+      contextOptions: { viewport: { width: 7000, height: 6000 }, deviceScaleFactor: 3 } });
+    await page.waitForTimeout(300);
+    const shown = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const v = window.trivelo.view;
+      const mid = c.getContext('2d').getImageData(Math.floor(c.width / 2), Math.floor(c.height / 2), 1, 1).data;
+      return { pixels: c.width * c.height, ratio: c.width / c.getBoundingClientRect().width, dpr: v.dpr, alpha: mid[3] };
+    });
+    assert.ok(shown.pixels <= 2 ** 25 && shown.pixels > 2 ** 24, `a backing store of ${shown.pixels} pixels`);
+    assert.ok(Math.abs(shown.ratio - shown.dpr) < 1e-3, 'the page does not place things at the canvas\'s ratio');
+    assert.equal(shown.alpha, 255, 'the canvas is blank');
+    assert.equal(lines.filter((l) => /too large/.test(l)).length, 1, lines.join('\n'));
+    await close();
+  },
+
   // Press and release on the quit button end the page: it closes, or says it has ended,
   // and its clock and sound stop.
   async quit() {
@@ -393,20 +504,26 @@ const cases = {
     await close();
   },
 
-  // No audio at all: one line on the console, and the game goes on silent.
+  // No audio at all, or a browser that will not give a context: one line on the console,
+  // and the game goes on silent.
   async silent() {
-    const { page, console: lines, close } = await openPage({
-      init: () => { delete window.AudioContext; delete window.webkitAudioContext; },
-    });
-    await place(page, 'rood', 6);
-    await page.waitForTimeout(200);
-    const frames = await page.evaluate(() => window.trivelo.frames);
-    await place(page, 'wit', 6);
-    await page.waitForTimeout(200);
-    assert.ok(await page.evaluate(() => window.trivelo.frames) > frames, 'the game stopped without sound');
-    assert.deepEqual(lines.filter((l) => /audio/.test(l)), ['log: trivelo: this browser has no audio; the game runs silent']);
-    assert.deepEqual(lines.filter((l) => /error/.test(l)), []);
-    await close();
+    for (const [init, said] of [
+      [() => { delete window.AudioContext; delete window.webkitAudioContext; },
+        'log: trivelo: this browser has no audio; the game runs silent'],
+      [() => { window.AudioContext = class { constructor() { throw new DOMException('too many contexts', 'NotSupportedError'); } }; },
+        'log: trivelo: the browser gives no audio (too many contexts); the game runs silent'],
+    ]) {
+      const { page, console: lines, close } = await openPage({ init });
+      await place(page, 'rood', 6);
+      await page.waitForTimeout(200);
+      const frames = await page.evaluate(() => window.trivelo.frames);
+      await place(page, 'wit', 6);
+      await page.waitForTimeout(200);
+      assert.ok(await page.evaluate(() => window.trivelo.frames) > frames, 'the game stopped without sound');
+      assert.deepEqual(lines.filter((l) => /audio/.test(l)), [said]);
+      assert.deepEqual(lines.filter((l) => /error/.test(l)), []);
+      await close();
+    }
   },
 
   // A missing and a corrupt music file: each fragment says so once and stays silent; the
@@ -431,6 +548,23 @@ const cases = {
     assert.equal(said(8), 1, 'the corrupt file was not reported once');
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
     await close();
+  },
+
+  // The server answers a URL with an escape that stands for no character with 400 and
+  // goes on serving; no path leads out of its folder.
+  async serve() {
+    const { server, url } = await serve();
+    const status = (path) => new Promise((done, fail) => {
+      get(new URL(url), { path }, (r) => { r.resume(); done(r.statusCode); }).on('error', fail);
+    });
+    const outside = join(dirname(pageDir), `outside-${process.pid}.txt`);
+    writeFileSync(outside, 'not the page\n');
+    opened.push(async () => rmSync(outside, { force: true }));
+    assert.equal(await status('/%E0%A4%A'), 400);
+    assert.equal(await status('/'), 200);
+    for (const path of ['/../outside.txt', '/..%2Foutside.txt', '/%2E%2E/outside.txt', '/music/..%2F..%2Foutside.txt'])
+      assert.equal(await status(path), 404, path);
+    assert.equal(server.exitCode, null, 'the server ended');
   },
 
   // The page's first frame against the desktop window's at the same size: the same draw
