@@ -1,10 +1,12 @@
-// KeyHash: FNV-1a over the bytes of numbers and texts, fed one at a time, for the keys
-// that tell whether a layer or the text layout would come out otherwise. Nothing is
-// gathered first, so a key is had without allocating.
+// KeyHash: a key fed one number or text at a time, for the keys that tell whether a layer
+// or the text layout would come out otherwise. Nothing is gathered first, so a key is had
+// without allocating. Each number is taken as a whole 64-bit word: a step (x ^ v) * odd
+// is one to one in v and in x, so two keys fed the same values but for one number differ.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace trivelo {
@@ -13,19 +15,19 @@ class KeyHash {
 public:
     void add(double v)
     {
-        unsigned char bytes[sizeof v];
-        std::memcpy(bytes, &v, sizeof v);
-        for (unsigned char b : bytes) mixIn(b);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof v);
+        mixIn(bits);
     }
     void add(std::string_view text)
     {
-        add(static_cast<double>(text.size()));
-        for (char c : text) mixIn(static_cast<unsigned char>(c));
+        mixIn(text.size());
+        mixIn(std::hash<std::string_view>()(text));
     }
     std::uint64_t value() const { return h_; }
 
 private:
-    void mixIn(unsigned char b) { h_ = (h_ ^ b) * 1099511628211ull; }
+    void mixIn(std::uint64_t v) { h_ = (h_ ^ v) * 1099511628211ull; }
     std::uint64_t h_ = 1469598103934665603ull;
 };
 

@@ -65,6 +65,13 @@ Look::Look(const Game& game) : game_(game)
         if (clip.textStyle() && clip.hasRect() && !kinds_.contains(&clip)) kinds_[&clip] = {Kind::Text, 0};
         paths_[&clip] = pathFor(clip);
     }
+    // The same by place in the creation order, which every frame walks: no look-up then.
+    for (const clips::Clip& clip : game.stage.clips()) {
+        auto it = kinds_.find(&clip);
+        entryAt_.push_back(it == kinds_.end() ? nullptr : &it->second);
+        drawnAt_.push_back(it != kinds_.end() || (clip.parent() && kinds_.contains(clip.parent()) && clip.textStyle()));
+        pathAt_.push_back(paths_[&clip]);
+    }
     placeLayers();
 }
 
@@ -123,8 +130,7 @@ void Look::addState(KeyHash& h, std::size_t from, std::size_t to, const TextSele
     const auto& all = game_.stage.clips();
     for (std::size_t i = from; i < to && i < all.size(); ++i) {
         const clips::Clip& c = all[i];
-        bool drawn = kinds_.contains(&c) || (c.parent() && kinds_.contains(c.parent()) && c.textStyle());
-        if (!drawn || (skipPointer && &c == game_.playback.aanwijs)) continue;
+        if (!drawnAt_[i] || (skipPointer && &c == game_.playback.aanwijs)) continue;
         h.add(c.shown() ? 1.0 : 0.0);
         h.add(static_cast<double>(c.frame()));
         h.add(c.rootX());
@@ -162,9 +168,10 @@ void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* select
     const std::size_t count = game_.stage.clips().size();
 
     drawBackdrop(p);
-    for (const clips::Clip& c : game_.stage.clips()) {
-        auto it = kinds_.find(&c);
-        if (it != kinds_.end() && it->second.kind == Kind::Row && c.shown()) drawRow(p, c, it->second.index);
+    const auto& all = game_.stage.clips();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Entry* e = entryAt_[i];
+        if (e && e->kind == Kind::Row && all[i].shown()) drawRow(p, all[i], e->index);
     }
     list.layerEnd[0] = list.commands.size();
     list.layerKey[0] = layerKey(0, 0, nullptr, false, 0);
@@ -193,12 +200,12 @@ void Look::drawElements(Pen& p, std::size_t from, std::size_t to, ButtonLook qui
     const auto& all = game_.stage.clips();
     for (std::size_t i = from; i < to && i < all.size(); ++i) {
         const clips::Clip& c = all[i];
-        auto it = kinds_.find(&c);
-        if (it == kinds_.end() || !c.shown()) continue;
-        p.element(pathOf(c));
-        switch (it->second.kind) {
+        const Entry* entry = entryAt_[i];
+        if (!entry || !c.shown()) continue;
+        p.element(pathAt_[i]);
+        switch (entry->kind) {
         case Kind::Row: break; // in the backdrop
-        case Kind::Highlight: drawHighlight(p, c, it->second.index); break;
+        case Kind::Highlight: drawHighlight(p, c, entry->index); break;
         case Kind::Label:
             drawLabel(p, c);
             if (const TextBlock* b = blockOf(c)) drawBlock(p, *b, selection);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +67,11 @@ private:
     Letterbox view_;
     std::unordered_map<const clips::Clip*, Entry> kinds_;
     std::unordered_map<const clips::Clip*, std::string> paths_;
+    // By place in the creation order: each element's entry (null for none), whether a
+    // layer key takes it in, and its path.
+    std::vector<const Entry*> entryAt_;
+    std::vector<bool> drawnAt_;
+    std::vector<std::string_view> pathAt_;
     std::vector<TextBlock> blocks_;
     std::uint64_t textsKey_ = 0;
     bool laidOut_ = false;

@@ -159,7 +159,7 @@ attach trivelo
 sleep 1
 erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
-read -r gmean gmax gmissed <<<"$(click_to_sink 20 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
+read -r gmean gmax gmissed <<<"$(click_to_sink 30 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
 start_chain
 read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
 if [ "$SONG" != 0 ]; then
@@ -175,7 +175,7 @@ launch minimal "$MINIMAL" --audio "$BLOCK" --animate dirty
 attach trivelo-minimal
 sleep 1
 aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
-read -r mmean mmax mmissed <<<"$(click_to_sink 20 true aim_centre)"
+read -r mmean mmax mmissed <<<"$(click_to_sink 30 true aim_centre)"
 read -r mc mx ma _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
 mpeak=$(peak_mb "$LAUNCHED")
 mmem=$(memory_of "$LAUNCHED")
@@ -183,7 +183,7 @@ end_process "$LAUNCHED"
 
 figure "click to first audible frame at the sink, mean ms" "$gmean" "$mmean" \
     "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; $BLOCK-frame blocks"
-figure "click to first audible frame at the sink, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 20"
+figure "click to first audible frame at the sink, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 30"
 figure "CPU chain 810x606 on PulseAudio, % (dirty minimal with audio)" "$c" "$mc"
 figure "CPU chain 810x606 on PulseAudio, X server %" "$x" "$mx"
 figure "heap allocations per present, chain on PulseAudio" "$apr" "$ma"

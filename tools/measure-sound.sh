@@ -41,21 +41,21 @@ start_display
 erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
 aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
-# clicks LABEL: the game's and the minimal program's click to sink, 20 each.
+# clicks LABEL: the game's and the minimal program's click to sink, 30 each.
 clicks() {
     launch game "$BUILD/trivelo-measure"
     attach trivelo
     sleep 1
-    read -r gmean gmax gmissed <<<"$(click_to_sink 20 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
+    read -r gmean gmax gmissed <<<"$(click_to_sink 30 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
     end_process "$LAUNCHED"
     launch minimal "$BUILD/trivelo-minimal-sdl" --audio "$BLOCK"
     attach trivelo-minimal
     sleep 1
-    read -r mmean mmax mmissed <<<"$(click_to_sink 20 true aim_centre)"
+    read -r mmean mmax mmissed <<<"$(click_to_sink 30 true aim_centre)"
     end_process "$LAUNCHED"
     figure "click to first audible frame, $1, mean ms" "$gmean" "$mmean" \
         "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; minimal on $BLOCK-frame blocks"
-    figure "click to first audible frame, $1, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 20"
+    figure "click to first audible frame, $1, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 30"
 }
 echo "== a real click to the first audible frame at the sink"
 table_head

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace trivelo {
 
@@ -73,9 +74,8 @@ bool ListRenderer::keepLayer(std::size_t layer, const DrawList& list, SDL_Surfac
     } else {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, list.outside.r, list.outside.g, list.outside.b));
     }
-    target(surface, {0, 0, surface->w, surface->h});
     const Layer l = static_cast<Layer>(layer);
-    drawRange(list, list.layerBegin(l), list.layerEnd[layer]);
+    drawLayer(list, list.layerBegin(l), list.layerEnd[layer], surface);
     keys_[layer] = list.layerKey[layer];
     valid_[layer] = true;
     return true;
@@ -100,8 +100,7 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
         // elements' surface, and the backdrop's own is made once the frame is out.
         SDL_Surface* elements = layers_[1];
         SDL_FillRect(elements, nullptr, SDL_MapRGB(elements->format, list.outside.r, list.outside.g, list.outside.b));
-        target(elements, {0, 0, elements->w, elements->h});
-        drawRange(list, 0, list.layerEnd[1]);
+        drawLayer(list, 0, list.layerEnd[1], elements);
         valid_[0] = false;
         keys_[1] = list.layerKey[1];
         valid_[1] = true;
@@ -211,11 +210,18 @@ bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area
     h.add(view_.scale());
     for (std::size_t i = list.layerBegin(Layer::Top); i < list.layerEnd[2] && i < list.commands.size(); ++i) {
         const DrawCommand& c = list.commands[i];
+        const bool inRect = c.shape == Shape::Rect || c.shape == Shape::RoundedRect;
         for (double v : {static_cast<double>(c.shape), c.fill ? 1.0 : 0.0, c.closed ? 1.0 : 0.0, c.width, c.radius, c.from,
-                 c.to, at(c.rect.x - x0), at(c.rect.y - y0), at(c.rect.w), at(c.rect.h), at(c.centre.x - x0),
-                 at(c.centre.y - y0), static_cast<double>(c.count)})
+                 c.to, static_cast<double>(c.count)})
             h.add(v);
-        for (Colour k : {c.top, c.bottom}) h.add(static_cast<double>(k.r << 24 | k.g << 16 | k.b << 8 | k.a));
+        // Only the places that the shape uses: an unused one stands at 0, not beside it.
+        if (inRect)
+            for (double v : {at(c.rect.x - x0), at(c.rect.y - y0), at(c.rect.w), at(c.rect.h)}) h.add(v);
+        else
+            for (double v : {at(c.centre.x - x0), at(c.centre.y - y0)}) h.add(v);
+        for (Colour k : {c.top, c.bottom})
+            h.add(static_cast<double>(static_cast<std::uint32_t>(k.r) << 24 | static_cast<std::uint32_t>(k.g) << 16
+                | static_cast<std::uint32_t>(k.b) << 8 | k.a));
         if (c.shape == Shape::Polygon)
             for (std::uint32_t k = 0; k < c.count; ++k) {
                 h.add(at(list.pointsOf(c)[k].x - x0));
@@ -250,12 +256,35 @@ bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area
 
 void ListRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t to)
 {
-    for (std::size_t i = from; i < to && i < list.commands.size(); ++i) drawCommand(list, list.commands[i]);
+    for (std::size_t i = from; i < to && i < list.commands.size(); ++i) drawCommand(painter_, list, list.commands[i]);
 }
 
-void ListRenderer::drawCommand(const DrawList& list, const DrawCommand& c)
+void ListRenderer::drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface)
 {
-    Painter& p = painter_;
+    to = std::min(to, list.commands.size());
+    for (std::size_t i = from; i < to; ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (c.shape == Shape::Glyphs) texts_.get(list.textOf(c), c.face, c.top, c.pixelSize);
+    }
+    target(surface, {0, 0, surface->w, surface->h});
+    const SDL_Rect all = targetClip_;
+    const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    while (bandPainters_.size() + 1 < static_cast<std::size_t>(bands)) bandPainters_.push_back(std::make_unique<Painter>(view_));
+    auto band = [&](int k) {
+        const int top = all.y + all.h * k / bands, bottom = all.y + all.h * (k + 1) / bands;
+        Painter& p = k == 0 ? painter_ : *bandPainters_[static_cast<std::size_t>(k - 1)];
+        p.target(surface, {all.x, top, all.w, bottom - top});
+        for (std::size_t i = from; i < to; ++i) drawCommand(p, list, list.commands[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < bands; ++k) helpers.emplace_back(band, k);
+    band(0);
+    for (std::thread& t : helpers) t.join();
+    painter_.target(surface, targetClip_);
+}
+
+void ListRenderer::drawCommand(Painter& p, const DrawList& list, const DrawCommand& c)
+{
     switch (c.shape) {
     case Shape::Rect: {
         const clips::Rect& r = c.rect;
@@ -287,10 +316,8 @@ void ListRenderer::drawCommand(const DrawList& list, const DrawCommand& c)
     case Shape::Glyphs: {
         SDL_Surface* image = texts_.get(list.textOf(c), c.face, c.top, c.pixelSize);
         if (!image) break;
-        SDL_Rect dst {static_cast<int>(std::lround(view_.pixelX(c.centre.x))),
-            static_cast<int>(std::lround(view_.pixelY(c.centre.y))), image->w, image->h};
-        SDL_SetClipRect(targetSurface_, &targetClip_);
-        SDL_BlitSurface(image, nullptr, targetSurface_, &dst);
+        p.raster().image(image, static_cast<int>(std::lround(view_.pixelX(c.centre.x))),
+            static_cast<int>(std::lround(view_.pixelY(c.centre.y))));
         break;
     }
     }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -44,7 +45,10 @@ public:
 private:
     bool keepLayer(std::size_t layer, const DrawList& list, SDL_Surface* below);
     void drawRange(const DrawList& list, std::size_t from, std::size_t to);
-    void drawCommand(const DrawList& list, const DrawCommand& c);
+    // The same over a whole layer, its rows shared out among threads, each with a painter
+    // of its own; the texts are rendered first, so that the threads only read the cache.
+    void drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface);
+    void drawCommand(Painter& p, const DrawList& list, const DrawCommand& c);
     // The root area that the top layer's commands may touch; false when it is empty.
     bool topBounds(const DrawList& list, double& x0, double& y0, double& x1, double& y1, bool& glyphs);
     // The pixels that the top layer's commands may touch, within the root space.
@@ -64,6 +68,7 @@ private:
 
     Letterbox view_;
     Painter painter_;
+    std::vector<std::unique_ptr<Painter>> bandPainters_;
     TextCache texts_;
     SDL_Surface* targetSurface_ = nullptr;
     SDL_Rect targetClip_ {};

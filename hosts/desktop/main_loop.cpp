@@ -29,9 +29,11 @@ public:
             if (host_.exitRequested()) return host_.exitStatus();
             int wait = millisUntilNextTick();
             if (redraw_ || game_.stage.changed()) {
-                // The first frame at once: SDL's clock starts at zero, and the spacing of
-                // presents would hold it back until 40 ms into the run.
-                const int sincePresent = presented_ ? static_cast<int>(SDL_GetTicks64() - presentedAt_) : minPresentMillis;
+                // The first frame, and a new size or an expose, at once: the spacing is
+                // for the pointer's animation (and SDL's clock starts at zero, which would
+                // hold the first frame back until 40 ms into the run).
+                const int sincePresent =
+                    presented_ && !whole_ ? static_cast<int>(SDL_GetTicks64() - presentedAt_) : minPresentMillis;
                 if (sincePresent >= minPresentMillis)
                     draw();
                 else

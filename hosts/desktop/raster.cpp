@@ -190,6 +190,24 @@ void Raster::overlay(const SDL_Surface* shapes, int x, int y)
     }
 }
 
+void Raster::image(const SDL_Surface* argb, int x, int y)
+{
+    SDL_Rect in, at {x, y, argb->w, argb->h};
+    if (!surface_ || argb->format->BytesPerPixel != 4 || !SDL_IntersectRect(&at, &clip_, &in)) return;
+    const SDL_PixelFormat* f = argb->format;
+    for (int row = in.y; row < in.y + in.h; ++row) {
+        const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels)
+                                 + static_cast<std::ptrdiff_t>(row - y) * argb->pitch)
+            + (in.x - x);
+        for (int i = 0; i < in.w; ++i) {
+            const Uint32 s = from[i];
+            const Colour c {static_cast<Uint8>((s & f->Rmask) >> f->Rshift), static_cast<Uint8>((s & f->Gmask) >> f->Gshift),
+                static_cast<Uint8>((s & f->Bmask) >> f->Bshift), static_cast<Uint8>((s & f->Amask) >> f->Ashift)};
+            cover(in.x + i, row, c, 1);
+        }
+    }
+}
+
 void Raster::fillPixels(const SDL_Rect& r, Colour c)
 {
     SDL_Rect in;

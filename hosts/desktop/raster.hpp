@@ -35,6 +35,9 @@ public:
     // A clear surface's shapes (see target()) laid over the target with their top left at
     // (x, y), within the clip.
     void overlay(const SDL_Surface* shapes, int x, int y);
+    // A 32-bit ARGB image with straight alpha (rendered text) over the target at (x, y),
+    // within the clip.
+    void image(const SDL_Surface* argb, int x, int y);
 
 private:
     struct Edge {
