@@ -42,12 +42,30 @@ void ListJson::text(std::string_view s)
     out_ += '"';
 }
 
-// One command: its shape number (the order of Shape), fill or stroke, colours, and the
-// numbers its shape needs.
+namespace {
+
+// The shape by name, which page/canvas.js draws by: no order of Shape to keep in step.
+const char* nameOf(Shape shape)
+{
+    switch (shape) {
+    case Shape::Rect: return "rect";
+    case Shape::RoundedRect: return "roundedRect";
+    case Shape::Circle: return "circle";
+    case Shape::Arc: return "arc";
+    case Shape::Polygon: return "polygon";
+    case Shape::Glyphs: return "glyphs";
+    }
+    return "";
+}
+
+} // namespace
+
+// One command: its shape's name, fill or stroke, colours, and the numbers its shape needs.
 void ListJson::command(const DrawList& list, const DrawCommand& c)
 {
-    out_ += "{\"s\":";
-    number(static_cast<int>(c.shape));
+    out_ += "{\"s\":\"";
+    out_ += nameOf(c.shape);
+    out_ += '"';
     out_ += ",\"f\":";
     out_ += c.fill ? '1' : '0';
     out_ += ",\"c\":";

@@ -195,7 +195,7 @@ EMSCRIPTEN_KEEPALIVE int tv_face_count()
 }
 
 // The sound's rules the page's player follows: voices at once, a stop's fade and a
-// volume change's ramp in frames, and the frames of one tick.
+// volume change's ramp in frames, the rate, and how many fragments there are.
 EMSCRIPTEN_KEEPALIVE int tv_sound_figure(int which)
 {
     namespace sound = trivelo::sound;
@@ -203,9 +203,8 @@ EMSCRIPTEN_KEEPALIVE int tv_sound_figure(int which)
     case 0: return sound::maxVoices;
     case 1: return sound::stopFadeFrames;
     case 2: return sound::volumeRampFrames;
-    case 3: return sound::framesPerTick;
-    case 4: return sound::sampleRate;
-    case 5: return trivelo::fragmentCount;
+    case 3: return sound::sampleRate;
+    case 4: return trivelo::fragmentCount;
     default: return 0;
     }
 }

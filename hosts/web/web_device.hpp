@@ -22,7 +22,7 @@ public:
     void clockAt(long long contextFrame, long long micros);
 
     long long ticksDue() override { return clock_.ticksDue(committed(), micros_); }
-    // The page looks at the clock on every animation frame; it never sleeps on this.
+    // The page looks at the clock on a timer of its own, twice a tick; it never sleeps on this.
     long long microsUntilDue(long long) override { return 0; }
     void beginTick(long long tick) override;
     void endTick() override { inTick_ = false; }
@@ -30,8 +30,9 @@ public:
     void stopAllSounds() override;
     void setVolume(double volume, double balance) override;
 
-    // Frames between a tick coming due and its sound: the page looks at the clock once an
-    // animation frame (60 a second), and the browser mixes ahead by a few blocks.
+    // Frames between a tick coming due and its sound: the page looks at the clock every
+    // 12.5 ms (600 frames), a busy page's timer may fire later still, and the browser
+    // mixes ahead by a few blocks.
     static constexpr long long tickLead = 3000;
     // Between a press that starts the music afresh and its sound.
     static constexpr long long pressLead = 1200;

@@ -3,8 +3,6 @@
 // elements are kept on canvases of their own while the list does not resend them, so a
 // tick of a chain draws only the pointer.
 
-const shapes = { rect: 0, roundedRect: 1, circle: 2, arc: 3, polygon: 4, glyphs: 5 };
-
 function css(c, factor = 1) {
   return `rgba(${c[0]},${c[1]},${c[2]},${(c[3] / 255) * factor})`;
 }
@@ -12,8 +10,8 @@ function css(c, factor = 1) {
 // The vertical extent a fill's gradient runs over.
 function extentOf(c) {
   switch (c.s) {
-    case shapes.rect: case shapes.roundedRect: return [c.r[1], c.r[1] + c.r[3]];
-    case shapes.circle: case shapes.arc: return [c.p[1] - c.rad, c.p[1] + c.rad];
+    case 'rect': case 'roundedRect': return [c.r[1], c.r[1] + c.r[3]];
+    case 'circle': case 'arc': return [c.p[1] - c.rad, c.p[1] + c.rad];
     default: {
       let lo = Infinity, hi = -Infinity;
       for (let i = 1; i < c.pts.length; i += 2) { lo = Math.min(lo, c.pts[i]); hi = Math.max(hi, c.pts[i]); }
@@ -58,10 +56,10 @@ export class CanvasRenderer {
     const v = this.view;
     let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
     for (const c of commands) {
-      if (c.s === shapes.glyphs) return null;
+      if (c.s === 'glyphs') return null;
       let b;
-      if (c.s === shapes.rect || c.s === shapes.roundedRect) b = [c.r[0], c.r[1], c.r[0] + c.r[2], c.r[1] + c.r[3]];
-      else if (c.s === shapes.circle || c.s === shapes.arc) b = [c.p[0] - c.rad, c.p[1] - c.rad, c.p[0] + c.rad, c.p[1] + c.rad];
+      if (c.s === 'rect' || c.s === 'roundedRect') b = [c.r[0], c.r[1], c.r[0] + c.r[2], c.r[1] + c.r[3]];
+      else if (c.s === 'circle' || c.s === 'arc') b = [c.p[0] - c.rad, c.p[1] - c.rad, c.p[0] + c.rad, c.p[1] + c.rad];
       else {
         b = [Infinity, Infinity, -Infinity, -Infinity];
         for (let i = 0; i < c.pts.length; i += 2) {
@@ -114,7 +112,7 @@ export class CanvasRenderer {
 
   command(ctx, c) {
     const v = this.view;
-    if (c.s === shapes.glyphs) {
+    if (c.s === 'glyphs') {
       // At its own pixel size on whole device pixels, as it was measured.
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.font = `${c.px}px ${this.family[c.face]}`;
@@ -127,15 +125,15 @@ export class CanvasRenderer {
     ctx.setTransform(v.scale, 0, 0, v.scale, v.ox, v.oy);
     ctx.beginPath();
     switch (c.s) {
-      case shapes.rect: ctx.rect(c.r[0], c.r[1], c.r[2], c.r[3]); break;
-      case shapes.roundedRect: {
+      case 'rect': ctx.rect(c.r[0], c.r[1], c.r[2], c.r[3]); break;
+      case 'roundedRect': {
         const rad = Math.max(0, Math.min(c.rad, c.r[2] / 2, c.r[3] / 2));
         if (rad > 0) ctx.roundRect(c.r[0], c.r[1], c.r[2], c.r[3], rad); else ctx.rect(c.r[0], c.r[1], c.r[2], c.r[3]);
         break;
       }
-      case shapes.circle: ctx.arc(c.p[0], c.p[1], c.rad, 0, 2 * Math.PI); break;
-      case shapes.arc: ctx.arc(c.p[0], c.p[1], c.rad, c.a[0], c.a[1]); break;
-      case shapes.polygon:
+      case 'circle': ctx.arc(c.p[0], c.p[1], c.rad, 0, 2 * Math.PI); break;
+      case 'arc': ctx.arc(c.p[0], c.p[1], c.rad, c.a[0], c.a[1]); break;
+      case 'polygon':
         ctx.moveTo(c.pts[0], c.pts[1]);
         for (let i = 2; i < c.pts.length; i += 2) ctx.lineTo(c.pts[i], c.pts[i + 1]);
         if (c.closed) ctx.closePath();
@@ -165,6 +163,6 @@ export class CanvasRenderer {
 
   // Every glyph run of the list as it stands: for the selectable texts over the canvas.
   glyphRuns() {
-    return this.layers.flat().filter((c) => c.s === shapes.glyphs);
+    return this.layers.flat().filter((c) => c.s === 'glyphs');
   }
 }

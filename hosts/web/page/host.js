@@ -3,6 +3,7 @@
 // (trivelo.js, from hosts/web/page_glue.cpp) holds the game and its look; nothing here
 // decides what anything looks like or does.
 import { CanvasRenderer } from './canvas.js';
+import { fonts } from './files.js';
 import { Sound } from './sound.js';
 
 const stage = document.getElementById('stage');
@@ -44,10 +45,14 @@ trace.module = tv;
 // The faces, loaded before the first frame: text is measured and drawn only in them.
 const loads = [];
 for (let face = 0; face < tv._tv_face_count(); ++face) {
-  const file = tv.UTF8ToString(tv._tv_face_file(face)).replace(/\.[a-z]+$/, '.woff2');
+  const source = tv.UTF8ToString(tv._tv_face_file(face));
   const family = `trivelo-face-${face}`;
   faceFamily[face] = `"${family}"`;
-  const font = new FontFace(family, `url(fonts/${file})`);
+  if (!fonts[source]) {
+    loads.push(Promise.reject(new Error(`the page carries no font for ${source}`)));
+    continue;
+  }
+  const font = new FontFace(family, `url(${fonts[source]})`);
   document.fonts.add(font);
   loads.push(font.load());
 }
@@ -60,7 +65,7 @@ try {
 }
 
 trace.soundFigures = { maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
-  sampleRate: figure(4), fragments: figure(5) };
+  sampleRate: figure(3), fragments: figure(4) };
 sound = new Sound(trace.soundFigures, trace.sound);
 sound.load();
 tv._tv_start();

@@ -5,6 +5,8 @@
 //
 // The figures (voices at once, fade and ramp lengths, the rate) come from the module.
 
+import { music } from './files.js';
+
 export class Sound {
   // `context`: the page's own when none is given (the tests give an offline one).
   constructor(figures, log, context = null) {
@@ -51,14 +53,15 @@ export class Sound {
     if (!this.ctx) return Promise.resolve();
     const all = [];
     for (let n = 1; n <= this.f.fragments; ++n) {
-      const file = `music/fragm${n}.ogg`;
-      all.push(fetch(file)
+      const file = music[n - 1];
+      all.push(Promise.resolve()
+        .then(() => { if (!file) throw new Error('the page carries no file for it'); return fetch(file); })
         .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
         .then((bytes) => this.ctx.decodeAudioData(bytes))
         .then((buffer) => { this.buffers[n] = buffer; })
         .catch((e) => {
           this.buffers[n] = null;
-          console.warn(`trivelo: ${file} cannot be played (${e.message || e}); fragment ${n} stays silent`);
+          console.warn(`trivelo: ${file || 'music'} cannot be played (${e.message || e}); fragment ${n} stays silent`);
         })
         .then(() => this.arrived(n)));
     }

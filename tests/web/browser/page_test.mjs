@@ -415,15 +415,17 @@ const cases = {
     // The decoded music is as long as the renders, to the frame: seams stay where the
     // scores put them.
     const lengths = await page.evaluate(async () => {
+      const { music } = await import('./files.js');
       const ctx = new OfflineAudioContext(2, 1, 48000);
       const out = [];
-      for (let n = 1; n <= 11; ++n) {
-        const bytes = await (await fetch(`music/fragm${n}.ogg`)).arrayBuffer();
+      for (const file of music) {
+        const bytes = await (await fetch(file)).arrayBuffer();
         out.push((await ctx.decodeAudioData(bytes)).length);
       }
       return out;
     });
     const renders = join(dirname(trace), 'fragments');
+    assert.equal(lengths.length, readdirSync(renders).filter((f) => f.endsWith('.pcm')).length, 'the page carries another number of fragments');
     lengths.forEach((frames, i) =>
       assert.equal(frames, statSync(join(renders, `fragm${i + 1}.pcm`)).size / 4, `fragm${i + 1} decodes to another length`));
     await close();
