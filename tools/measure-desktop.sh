@@ -15,6 +15,9 @@
 #                     null sink's recording (tools/measure/sink_clock.cpp)
 #   peak memory       VmHWM after the whole solved song (SONG=0 leaves the song out)
 #
+# FIRST_ONLY=1 measures the first frame alone (some seconds); FIRST_RUNS sets how many
+# alternating starts its median is taken over (5 unless told).
+#
 # Sound goes to the dummy driver, then to the real PulseAudio sink. The game is
 # trivelo-measure, built with a probe that reports on stderr; the game itself has no
 # option for it. Not a test: it prints figures and takes about 6 minutes.
@@ -22,6 +25,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 SONG=${SONG:-1}
+FIRST_ONLY=${FIRST_ONLY:-0}
+FIRST_RUNS=${FIRST_RUNS:-5}
 # A build tree is brought up to date; a folder of copied binaries is taken as it is.
 [ ! -f "$BUILD/CMakeCache.txt" ] ||
     cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-minimal-sdl trivelo-sink-clock \
@@ -64,21 +69,22 @@ chain_figures() {
 export SDL_AUDIODRIVER=dummy
 : >"$WORK/first.game"
 : >"$WORK/first.minimal"
-for run in 1 2 3 4 5; do
+for run in $(seq "$FIRST_RUNS"); do
     launch game "$GAME"
     first_present_ms game >>"$WORK/first.game"
     game=$LAUNCHED
     launch minimal "$MINIMAL"
     first_present_ms minimal >>"$WORK/first.minimal"
     minimal=$LAUNCHED
-    if [ $run -lt 5 ]; then
+    if [ "$run" -lt "$FIRST_RUNS" ]; then
         sleep 0.5
         end_process "$game"
         end_process "$minimal"
     fi
 done
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-figure "first frame, ms (median of 5)" "$(median "$WORK/first.game")" "$(median "$WORK/first.minimal")"
+figure "first frame, ms (median of $FIRST_RUNS)" "$(median "$WORK/first.game")" "$(median "$WORK/first.minimal")"
+[ "$FIRST_ONLY" = 0 ] || exit 0
 
 sleep 1
 read -r gi gx <<<"$(cpu_over "$game" 5)"

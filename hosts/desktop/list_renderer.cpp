@@ -81,21 +81,35 @@ bool ListRenderer::keepLayer(std::size_t layer, const DrawList& list, SDL_Surfac
     return true;
 }
 
+bool ListRenderer::makeLayers(int w, int h, Uint32 format)
+{
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i]) continue;
+        std::vector<Uint32>& pixels = layerPixels_[i];
+        const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        if (pixels.size() < size) pixels.resize(size);
+        layers_[i] = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, format);
+        if (!layers_[i]) return false;
+        SDL_SetSurfaceBlendMode(layers_[i], SDL_BLENDMODE_NONE);
+    }
+    return true;
+}
+
 std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface* frame, bool whole)
 {
     if (layers_[0] && (layers_[0]->w != frame->w || layers_[0]->h != frame->h || layers_[0]->format->format != frame->format->format))
         dropLayers();
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        if (layers_[i]) continue;
-        std::vector<Uint32>& pixels = layerPixels_[i];
-        const std::size_t size = static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h);
-        if (pixels.size() < size) pixels.resize(size);
-        layers_[i] = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), frame->w, frame->h, 32, frame->w * 4, frame->format->format);
-        if (!layers_[i]) return {};
-        SDL_SetSurfaceBlendMode(layers_[i], SDL_BLENDMODE_NONE);
-    }
     bool elementsNew = false;
-    if (!valid_[0] || keys_[0] != list.layerKey[0]) {
+    if (!layers_[1]) {
+        // No layers at this size yet (the first frame, a resize): backdrop and elements go
+        // straight into the frame, and the layers are made once it is out (catchUp), so
+        // their memory's first touch and the copy wait until then.
+        SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, list.outside.r, list.outside.g, list.outside.b));
+        drawLayer(list, 0, list.layerEnd[1], frame);
+        valid_ = {};
+        pending_ = {frame->w, frame->h, frame->format->format};
+        whole = true;
+    } else if (!valid_[0] || keys_[0] != list.layerKey[0]) {
         // A new backdrop means new elements over it: both are drawn straight into the
         // elements' surface, and the backdrop's own is made once the frame is out.
         SDL_Surface* elements = layers_[1];
@@ -123,7 +137,7 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
     };
     std::size_t count = 0;
     if (whole || elementsNew) {
-        copyArea(layers_[1], frame, nullptr);
+        if (valid_[1]) copyArea(layers_[1], frame, nullptr);
         drawTop({0, 0, frame->w, frame->h});
         changed_[count++] = {0, 0, frame->w, frame->h};
     } else {
@@ -181,7 +195,15 @@ bool ListRenderer::topBounds(const DrawList& list, double& x0, double& y0, doubl
 
 void ListRenderer::catchUp(const DrawList& list)
 {
-    if (layers_[0] && !valid_[0]) keepLayer(0, list, nullptr);
+    if (pending_.w) {
+        const PendingLayers p = pending_;
+        pending_ = {};
+        if (!makeLayers(p.w, p.h, p.format)) return;
+        keepLayer(0, list, nullptr);
+        keepLayer(1, list, layers_[0]);
+    } else if (layers_[0] && !valid_[0]) {
+        keepLayer(0, list, nullptr);
+    }
 }
 
 SDL_Rect ListRenderer::topArea(const DrawList& list)

@@ -38,8 +38,10 @@ public:
     // Renders the list into `frame`, which holds what the last call left there unless
     // `whole`; returns the rectangles that changed (valid until the next call).
     std::span<const SDL_Rect> render(const DrawList& list, SDL_Surface* frame, bool whole);
-    // After a render that drew the backdrop straight into the elements (the first after a
-    // resize, so that it is shown sooner), the backdrop is kept for the next change.
+    // After a render that drew the backdrop straight into the elements (a new backdrop), the
+    // backdrop is kept for the next change; after one that drew both straight into the frame
+    // (no layers at its size yet: the first frame, a resize), both are made, so that the
+    // frame is shown before their memory is first touched.
     void catchUp(const DrawList& list);
 
 private:
@@ -65,6 +67,8 @@ private:
     SDL_Rect spaceArea() const;
     void target(SDL_Surface* surface, const SDL_Rect& clip);
     void dropLayers();
+    // The backdrop's and the elements' surfaces at the frame's size and format.
+    bool makeLayers(int w, int h, Uint32 format);
 
     Letterbox view_;
     Painter painter_;
@@ -78,6 +82,11 @@ private:
     std::array<std::vector<Uint32>, 2> layerPixels_;
     std::array<std::uint64_t, 2> keys_ {};
     std::array<bool, 2> valid_ {};
+    // The size and format of the layers catchUp is still to make (w 0: none).
+    struct PendingLayers {
+        int w = 0, h = 0;
+        Uint32 format = 0;
+    } pending_;
     SDL_Rect shownTop_ {};
     std::unordered_map<std::uint64_t, SDL_Surface*> sprites_;
     std::array<SDL_Rect, 2> changed_ {};
