@@ -4,7 +4,7 @@
 // layout moves the tests too.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -55,8 +55,8 @@ async function browsersGone() {
   }
 }
 
-async function serve() {
-  const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), pageDir]);
+async function serve(dir = pageDir) {
+  const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), dir]);
   const url = await new Promise((resolve, reject) => {
     server.stdout.on('data', (d) => { const m = String(d).match(/http:\S+/); if (m) resolve(m[0]); });
     server.on('exit', () => reject(new Error('the server ended')));
@@ -109,6 +109,18 @@ async function place(page, motif, slot) { await clickRoot(page, slotX(slot), row
 async function textOf(page, element) {
   return page.evaluate((e) => [...document.querySelectorAll('#texts span')]
     .filter((s) => s.dataset.element === e).map((s) => s.textContent).join(''), element);
+}
+// The text once it has stood still for a tenth of a second: the level shown beside the
+// knob follows it a few ticks later.
+async function settledText(page, element) {
+  let text = await textOf(page, element);
+  for (let i = 0; i < 50; ++i) {
+    await page.waitForTimeout(100);
+    const now = await textOf(page, element);
+    if (now === text) return now;
+    text = now;
+  }
+  assert.fail(`the text of ${element} never settles`);
 }
 async function redPixels(page, box) {
   const [x, y] = await toPage(page, box[0], box[1]);
@@ -247,10 +259,10 @@ const cases = {
     });
     const cdp = await page.context().newCDPSession(page);
     for (const [what, change] of [
-      ['zoomed to twice the size', () => cdp.send('Emulation.setDeviceMetricsOverride',
-        { width: size.width / 2, height: size.height / 2, deviceScaleFactor: 2, mobile: false })],
       ['made wider at the same scale', () => cdp.send('Emulation.setDeviceMetricsOverride',
         { width: size.width + 390, height: size.height, deviceScaleFactor: 1, mobile: false })],
+      ['zoomed to twice the size', () => cdp.send('Emulation.setDeviceMetricsOverride',
+        { width: (size.width + 390) / 2, height: size.height / 2, deviceScaleFactor: 2, mobile: false })],
     ]) {
       await change();
       await page.waitForTimeout(300);
@@ -265,14 +277,13 @@ const cases = {
   // goes on and ends with the left button even while the right is held too.
   async buttons() {
     const { page, close } = await openPage();
-    const level = () => textOf(page, 'slider.textInput.displaylevel');
+    const level = () => settledText(page, 'slider.textInput.displaylevel');
     const [x, y] = await toPage(page, ...centre(bounds('slider.knop')));
     const start = await level();
     await page.mouse.move(x, y);
     await page.mouse.down({ button: 'right' });
     await page.mouse.down();
     await page.mouse.move(x + 40, y, { steps: 4 });
-    await page.waitForTimeout(100);
     assert.notEqual(await level(), start, 'a left press while the right is held did not take the knob');
     await page.mouse.up();
     await page.mouse.up({ button: 'right' });
@@ -282,10 +293,8 @@ const cases = {
     await page.mouse.down({ button: 'right' });
     await page.mouse.up();
     await page.mouse.up({ button: 'right' });
-    await page.waitForTimeout(100);
     const released = await level();
     await page.mouse.move(x - 150, y + 50, { steps: 4 });
-    await page.waitForTimeout(100);
     assert.equal(await level(), released, 'the knob follows the pointer after the left button was released');
     await close();
   },
@@ -299,7 +308,7 @@ const cases = {
     // lifted.
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
       { type, touchPoints: points.map(([x, y, id]) => ({ x, y, id })) });
-    const level = async () => { await page.waitForTimeout(150); return textOf(page, 'slider.textInput.displaylevel'); };
+    const level = () => settledText(page, 'slider.textInput.displaylevel');
     const [kx, ky] = await toPage(page, ...centre(bounds('slider.knop')));
     const [rx, ry] = await toPage(page, slotX(10), rowUpperY('rood'));
     await touch('touchStart', [[kx, ky, 1]]);
@@ -553,18 +562,20 @@ const cases = {
   },
 
   // The server answers a URL with an escape that stands for no character with 400 and
-  // goes on serving; no path leads out of its folder.
+  // goes on serving; no path, and no link, leads out of its folder.
   async serve() {
-    const { server, url } = await serve();
+    const site = join(work, 'site');
+    mkdirSync(site);
+    writeFileSync(join(site, 'index.html'), 'the page\n');
+    writeFileSync(join(work, 'outside.txt'), 'not the page\n');
+    symlinkSync(join(work, 'outside.txt'), join(site, 'link.txt'));
+    const { server, url } = await serve(site);
     const status = (path) => new Promise((done, fail) => {
       get(new URL(url), { path }, (r) => { r.resume(); done(r.statusCode); }).on('error', fail);
     });
-    const outside = join(dirname(pageDir), `outside-${process.pid}.txt`);
-    writeFileSync(outside, 'not the page\n');
-    opened.push(async () => rmSync(outside, { force: true }));
     assert.equal(await status('/%E0%A4%A'), 400);
     assert.equal(await status('/'), 200);
-    for (const path of ['/../outside.txt', '/..%2Foutside.txt', '/%2E%2E/outside.txt', '/music/..%2F..%2Foutside.txt'])
+    for (const path of ['/../outside.txt', '/..%2Foutside.txt', '/%2E%2E/outside.txt', '/a/..%2F..%2F..%2Foutside.txt', '/link.txt'])
       assert.equal(await status(path), 404, path);
     assert.equal(server.exitCode, null, 'the server ended');
   },
