@@ -16,7 +16,9 @@
 #   peak memory       VmHWM after the whole solved song (SONG=0 leaves the song out)
 #
 # FIRST_ONLY=1 measures the first frame alone (some seconds); FIRST_RUNS sets how many
-# alternating starts its median is taken over (5 unless told).
+# alternating starts its median is taken over (5 unless told); FIRST_OTHER=PROGRAM starts
+# another build of the game in the same turns and prints its row too (a before and after
+# under the same load).
 #
 # Sound goes to the dummy driver, then to the real PulseAudio sink. The game is
 # trivelo-measure, built with a probe that reports on stderr; the game itself has no
@@ -27,6 +29,7 @@ BUILD=${1:-build}
 SONG=${SONG:-1}
 FIRST_ONLY=${FIRST_ONLY:-0}
 FIRST_RUNS=${FIRST_RUNS:-5}
+FIRST_OTHER=${FIRST_OTHER:-}
 # A build tree is brought up to date; a folder of copied binaries is taken as it is.
 [ ! -f "$BUILD/CMakeCache.txt" ] ||
     cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-minimal-sdl trivelo-sink-clock \
@@ -69,6 +72,7 @@ chain_figures() {
 export SDL_AUDIODRIVER=dummy
 : >"$WORK/first.game"
 : >"$WORK/first.minimal"
+: >"$WORK/first.other"
 for run in $(seq "$FIRST_RUNS"); do
     launch game "$GAME"
     first_present_ms game >>"$WORK/first.game"
@@ -76,6 +80,12 @@ for run in $(seq "$FIRST_RUNS"); do
     launch minimal "$MINIMAL"
     first_present_ms minimal >>"$WORK/first.minimal"
     minimal=$LAUNCHED
+    if [ -n "$FIRST_OTHER" ]; then
+        launch other "$FIRST_OTHER"
+        first_present_ms other >>"$WORK/first.other"
+        sleep 0.5
+        end_process "$LAUNCHED"
+    fi
     if [ "$run" -lt "$FIRST_RUNS" ]; then
         sleep 0.5
         end_process "$game"
@@ -84,6 +94,8 @@ for run in $(seq "$FIRST_RUNS"); do
 done
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 figure "first frame, ms (median of $FIRST_RUNS)" "$(median "$WORK/first.game")" "$(median "$WORK/first.minimal")"
+[ -z "$FIRST_OTHER" ] ||
+    figure "first frame of $FIRST_OTHER, ms" "$(median "$WORK/first.other")" "$(median "$WORK/first.minimal")"
 [ "$FIRST_ONLY" = 0 ] || exit 0
 
 sleep 1
