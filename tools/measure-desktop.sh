@@ -135,26 +135,23 @@ figure "CPU chain 810x606, % (dirty-rectangle minimal)" "$c" "$(mdirty small 2)"
 figure "CPU chain 810x606, X server %" "$x" "$(mdirty small 3)" "whole-window minimal $(mfull small 3)"
 figure "heap allocations per present, chain" "$apr" "$(mdirty small 4)" "$pps presents/s"
 
-# Resizes, both ways twice; the figure is the median growth.
-: >"$WORK/resize.game"
-for _ in 1 2; do
-    resize_ms game 3240 2424 >>"$WORK/resize.game"
-    sleep 1
-    resize_ms game 810 606 >/dev/null
-    sleep 1
-done
-resize_ms game 3240 2424 >>"$WORK/resize.game"
+# Resizes, both ways twice; the figure is the median growth. resize_growths WHO PAUSE
+# writes the three growths' times to $WORK/resize.WHO.
+resize_growths() {
+    : >"$WORK/resize.$1"
+    for _ in 1 2; do
+        resize_ms "$1" 3240 2424 >>"$WORK/resize.$1"
+        sleep "$2"
+        resize_ms "$1" 810 606 >/dev/null
+        sleep "$2"
+    done
+    resize_ms "$1" 3240 2424 >>"$WORK/resize.$1"
+}
+resize_growths game 1
 sleep 1
 launch minimal "$MINIMAL"
 attach trivelo-minimal
-: >"$WORK/resize.minimal"
-for _ in 1 2; do
-    resize_ms minimal 3240 2424 >>"$WORK/resize.minimal"
-    sleep 0.3
-    resize_ms minimal 810 606 >/dev/null
-    sleep 0.3
-done
-resize_ms minimal 3240 2424 >>"$WORK/resize.minimal"
+resize_growths minimal 0.3
 end_process "$LAUNCHED"
 figure "resize to 3240x2424 until drawn, ms (median of 3)" "$(median "$WORK/resize.game")" "$(median "$WORK/resize.minimal")"
 

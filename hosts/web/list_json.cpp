@@ -13,14 +13,19 @@ void ListJson::number(double v)
     out_.append(buf, static_cast<std::size_t>(n));
 }
 
-void ListJson::colour(Colour c)
+void ListJson::numbers(std::initializer_list<double> vs)
 {
     out_ += '[';
-    for (int v : {c.r, c.g, c.b, c.a}) {
+    for (double v : vs) {
         number(v);
         out_ += ',';
     }
     out_.back() = ']';
+}
+
+void ListJson::colour(Colour c)
+{
+    numbers({static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b), static_cast<double>(c.a)});
 }
 
 void ListJson::text(std::string_view s)
@@ -83,12 +88,8 @@ void ListJson::command(const DrawList& list, const DrawCommand& c)
     switch (c.shape) {
     case Shape::Rect:
     case Shape::RoundedRect:
-        out_ += ",\"r\":[";
-        for (double v : {c.rect.x, c.rect.y, c.rect.w, c.rect.h}) {
-            number(v);
-            out_ += ',';
-        }
-        out_.back() = ']';
+        out_ += ",\"r\":";
+        numbers({c.rect.x, c.rect.y, c.rect.w, c.rect.h});
         out_ += ",\"rad\":";
         number(c.radius);
         break;
@@ -144,12 +145,8 @@ void ListJson::command(const DrawList& list, const DrawCommand& c)
 const std::string& ListJson::write(const DrawList& list, bool all)
 {
     out_.clear();
-    out_ += "{\"space\":[";
-    for (double v : {list.space.x, list.space.y, list.space.w, list.space.h}) {
-        number(v);
-        out_ += ',';
-    }
-    out_.back() = ']';
+    out_ += "{\"space\":";
+    numbers({list.space.x, list.space.y, list.space.w, list.space.h});
     out_ += ",\"outside\":";
     colour(list.outside);
     out_ += ",\"layers\":[";

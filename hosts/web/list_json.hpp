@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace trivelo {
@@ -20,6 +21,7 @@ public:
 private:
     void command(const DrawList& list, const DrawCommand& c);
     void number(double v);
+    void numbers(std::initializer_list<double> vs); // a JSON array
     void colour(Colour c);
     void text(std::string_view s);
 
