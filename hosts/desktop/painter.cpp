@@ -102,10 +102,4 @@ void Painter::strokeCircle(double cx, double cy, double radius, double width, Co
     stroke(outline_, true, width, c);
 }
 
-void Painter::line(double x0, double y0, double x1, double y1, double width, Colour c)
-{
-    const RootPoint pts[] {{x0, y0}, {x1, y1}};
-    stroke(pts, false, width, c);
-}
-
 } // namespace trivelo

@@ -41,11 +41,9 @@ public:
     void stroke(std::span<const RootPoint> points, bool closed, double width, Colour c);
 
     void fillRoundedRect(const clips::Rect& r, double radius, Colour top, Colour bottom);
-    void fillRoundedRect(const clips::Rect& r, double radius, Colour c) { fillRoundedRect(r, radius, c, c); }
     void strokeRoundedRect(const clips::Rect& r, double radius, double width, Colour c);
     void fillCircle(double cx, double cy, double radius, Colour c);
     void strokeCircle(double cx, double cy, double radius, double width, Colour c);
-    void line(double x0, double y0, double x1, double y1, double width, Colour c);
 
     // The outline of a rounded rectangle, and of a circle or arc (angles in radians,
     // clockwise on screen from the +x axis), fine enough for the current scale. Valid

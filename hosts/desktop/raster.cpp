@@ -208,13 +208,6 @@ void Raster::image(const SDL_Surface* argb, int x, int y)
     }
 }
 
-void Raster::fillPixels(const SDL_Rect& r, Colour c)
-{
-    SDL_Rect in;
-    if (!surface_ || !SDL_IntersectRect(&r, &clip_, &in)) return;
-    for (int y = in.y; y < in.y + in.h; ++y) span(y, in.x, in.x + in.w, c);
-}
-
 void Raster::fill(std::span<const SDL_FPoint> outline, Colour top, Colour bottom, float fromY, float toY)
 {
     if (!surface_ || outline.size() < 3) return;

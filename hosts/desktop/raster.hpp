@@ -29,8 +29,6 @@ public:
     void fill(std::span<const SDL_FPoint> outline, Colour top, Colour bottom, float fromY, float toY);
     // A line `width` pixels wide (at least one) along the points.
     void stroke(std::span<const SDL_FPoint> points, bool closed, float width, Colour c);
-    // A rectangle of whole pixels in one colour.
-    void fillPixels(const SDL_Rect& r, Colour c);
 
     // A clear surface's shapes (see target()) laid over the target with their top left at
     // (x, y), within the clip.
