@@ -189,7 +189,6 @@ end_process "$game"
 launch minimal "$MINIMAL" --audio "$BLOCK" --animate dirty
 attach trivelo-minimal
 sleep 1
-aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
 read -r mmean mmax mmissed <<<"$(click_to_sink 30 true aim_centre)"
 read -r mc mx ma _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
 mpeak=$(peak_mb "$LAUNCHED")

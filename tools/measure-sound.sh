@@ -40,7 +40,6 @@ BLOCK=$("$BUILD/trivelo-sound-measure" latency 5 | sed -n 's/.*blocks of \([0-9]
 start_display
 erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
-aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
 # clicks LABEL: the game's and the minimal program's click to sink, 30 each.
 clicks() {
     launch game "$BUILD/trivelo-measure"

@@ -142,3 +142,6 @@ figure() {
     printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$ratio" "${4:-}" | tee -a "$WORK/table"
 }
 table_head() { printf '| figure | trivelo | minimal SDL2 | ratio | note |\n|---|---|---|---|---|\n'; }
+
+# The mouse to the middle of the window, where the minimal program takes a click.
+aim_centre() { xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)); }
