@@ -64,6 +64,17 @@ Meter measure(const Frames& s, const std::string& name)
     return m;
 }
 
+// Each render measured once, fragment n at index n: ffmpeg is the slow part of these tests.
+const std::vector<Meter>& fragmentLevels()
+{
+    static const std::vector<Meter> all = [] {
+        std::vector<Meter> v(fragmentCount + 1);
+        for (int n = 1; n <= fragmentCount; ++n) v[n] = measure(renders()[n], "fragm" + std::to_string(n));
+        return v;
+    }();
+    return all;
+}
+
 Frames slice(const Frames& s, long long from, long long to)
 {
     return Frames(s.begin() + 2 * from, s.begin() + 2 * to);
@@ -71,8 +82,7 @@ Frames slice(const Frames& s, long long from, long long to)
 
 TEST(Loudness, LevelsBySection)
 {
-    std::vector<Meter> level(fragmentCount + 1);
-    for (int n = 1; n <= fragmentCount; ++n) level[n] = measure(renders()[n], "fragm" + std::to_string(n));
+    const std::vector<Meter>& level = fragmentLevels();
     for (int n = 1; n <= fragmentCount; ++n) {
         if (n == 9) continue;
         EXPECT_GT(level[9].integrated, level[n].integrated) << "H is the loudest part; fragment " << n << " is as loud";
@@ -100,7 +110,7 @@ TEST(Loudness, TheSongSpansFiveLoudnessUnitsAndPeaksBelowMinusOne)
 TEST(Loudness, TruePeaksBelowMinusOneInEveryRenderAndEveryOverlap)
 {
     for (int n = 1; n <= fragmentCount; ++n)
-        EXPECT_LE(measure(renders()[n], "peak" + std::to_string(n)).truePeak, -1.0) << "fragm" << n;
+        EXPECT_LE(fragmentLevels()[n].truePeak, -1.0) << "fragm" << n;
 
     // Any fragment may follow any other on the board: every tail under every beginning, one
     // after the other with a little silence between, measured in one go.
