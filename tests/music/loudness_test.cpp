@@ -23,9 +23,10 @@ namespace {
 const std::vector<Frames>& renders()
 {
     static const std::vector<Frames> all = [] {
-        std::vector<Frames> v(fragmentCount + 1);
-        for (int n = 1; n <= fragmentCount; ++n)
-            v[n] = readRender(std::string(TRIVELO_FRAGMENT_DIR) + "/fragm" + std::to_string(n) + ".pcm");
+        std::string failed;
+        std::vector<Frames> v = readRenders(TRIVELO_FRAGMENT_DIR, failed);
+        EXPECT_FALSE(v.empty()) << "cannot read " << failed;
+        v.resize(fragmentCount + 1);
         return v;
     }();
     return all;

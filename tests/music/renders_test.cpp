@@ -1,6 +1,7 @@
 // The rendered fragments: their length, silence at both ends, and headroom (the loudness
 // and the true peaks are loudness_test.cpp's).
 #include "score.hpp"
+#include "song_mix.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ Render load(int n)
 {
     Render r;
     r.name = "fragm" + std::to_string(n) + ".pcm";
-    std::ifstream f(std::string(TRIVELO_FRAGMENT_DIR) + "/" + r.name, std::ios::binary);
+    std::ifstream f(renderPath(TRIVELO_FRAGMENT_DIR, n), std::ios::binary);
     const std::vector<unsigned char> bytes {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes.size() % 4, 0u) << r.name << ": not whole stereo frames";
     r.s.resize(bytes.size() / 2);

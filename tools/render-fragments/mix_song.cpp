@@ -19,14 +19,11 @@ int main(int argc, char** argv)
         std::cerr << "usage: mix-song <render directory> <out.pcm>\n";
         return 2;
     }
-    std::vector<trivelo::music::Frames> renders(trivelo::fragmentCount + 1);
-    for (int n = 1; n <= trivelo::fragmentCount; ++n) {
-        const std::string path = std::string(argv[1]) + "/fragm" + std::to_string(n) + ".pcm";
-        renders[n] = trivelo::music::readRender(path);
-        if (renders[n].empty()) {
-            std::cerr << "mix-song: cannot read " << path << '\n';
-            return 1;
-        }
+    std::string failed;
+    const std::vector<trivelo::music::Frames> renders = trivelo::music::readRenders(argv[1], failed);
+    if (renders.empty()) {
+        std::cerr << "mix-song: cannot read " << failed << '\n';
+        return 1;
     }
     const trivelo::music::Frames song = trivelo::music::mixSong(renders);
     std::ofstream f(argv[2], std::ios::binary | std::ios::trunc);

@@ -38,4 +38,22 @@ Frames readRender(const std::string& path)
     return s;
 }
 
+std::string renderPath(const std::string& dir, int n)
+{
+    return dir + "/fragm" + std::to_string(n) + ".pcm";
+}
+
+std::vector<Frames> readRenders(const std::string& dir, std::string& failed)
+{
+    std::vector<Frames> renders(fragmentCount + 1);
+    for (int n = 1; n <= fragmentCount; ++n) {
+        renders[n] = readRender(renderPath(dir, n));
+        if (renders[n].empty()) {
+            failed = renderPath(dir, n);
+            return {};
+        }
+    }
+    return renders;
+}
+
 } // namespace trivelo::music

@@ -17,4 +17,11 @@ Frames mixSong(const std::vector<Frames>& renders);
 // A raw render (s16le stereo); empty if the file cannot be read.
 Frames readRender(const std::string& path);
 
+// Where fragment n's render lies in a folder of renders, as the build names them.
+std::string renderPath(const std::string& dir, int n);
+
+// Every fragment's render in `dir`, fragment n at index n (index 0 unused). Where one
+// cannot be read the list is empty and `failed` names that file.
+std::vector<Frames> readRenders(const std::string& dir, std::string& failed);
+
 } // namespace trivelo::music

@@ -55,12 +55,13 @@ int main(int argc, char** argv)
         std::cerr << e.what() << '\n';
         return 2;
     }
-    std::vector<std::vector<std::int16_t>> renders;
-    for (int n = 1; !renderDir.empty() && n <= trivelo::fragmentCount; ++n) {
-        const std::string path = renderDir + "/fragm" + std::to_string(n) + ".pcm";
-        renders.push_back(readRender(path));
-        if (renders.back().empty()) {
-            std::cerr << "trivelo-seams: cannot read " << path << '\n';
+    // Fragment n's render at index n; none without --renders.
+    std::vector<Frames> renders;
+    if (!renderDir.empty()) {
+        std::string failed;
+        renders = readRenders(renderDir, failed);
+        if (renders.empty()) {
+            std::cerr << "trivelo-seams: cannot read " << failed << '\n';
             return 1;
         }
     }
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
             std::string loud;
             if (!renders.empty()) {
                 const long long handoff = sound::handoffFrames(a);
-                const double step = loudnessLufs(renders[b - 1], 0, window) - loudnessLufs(renders[a - 1], handoff - window, handoff);
+                const double step = loudnessLufs(renders[b], 0, window) - loudnessLufs(renders[a], handoff - window, handoff);
                 char buf[32];
                 std::snprintf(buf, sizeof buf, "%+.1f LU", step);
                 loud = buf;
