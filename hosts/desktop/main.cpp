@@ -1,6 +1,5 @@
 // trivelo: the desktop game. One window, no command line.
 #include "hosts/desktop/main_loop.hpp"
-#include "hosts/desktop/window_icon.hpp"
 #include "hosts/sound/sound_device.hpp"
 
 #include <SDL.h>
@@ -8,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <sys/stat.h>
@@ -67,6 +67,10 @@ int main()
     // are drawn once and a tick redraws little, so a GPU driver would cost far more memory
     // and start-up time than it saves, and its copy of the surface would be sent whole.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // No key is read and no text typed, so the input method's compose table is of no use;
+    // Xlib (and xkbcommon on Wayland) would otherwise parse its thousands of lines at every
+    // start, which costs about as long as drawing the first frame.
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
     // Video alone: the sound device starts audio itself, so a missing sound card does not
     // keep the window from opening.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return cannotOpenWindow();
@@ -84,7 +88,6 @@ int main()
         return cannotOpenWindow();
     }
     SDL_SetWindowMinimumSize(window, 270, 202);
-    trivelo::setWindowIcon(window);
     if (!SDL_GetWindowSurface(window)) {
         SDL_DestroyWindow(window);
         TTF_Quit();

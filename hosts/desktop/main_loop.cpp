@@ -5,6 +5,7 @@
 #include "hosts/desktop/mouse_input.hpp"
 #include "hosts/desktop/probe.hpp"
 #include "hosts/desktop/scene.hpp"
+#include "hosts/desktop/window_icon.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <algorithm>
@@ -110,12 +111,15 @@ private:
         std::span<const SDL_Rect> areas = scene_.draw(mouse_.quitLook(), mouse_.selection(), frame, whole_);
         if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
         presentedAt_ = SDL_GetTicks64();
+        const bool first = !presented_;
         presented_ = true;
         game_.stage.clearChanged();
         redraw_ = false;
         whole_ = false;
         probe::presented(outputWidth_, outputHeight_);
         scene_.catchUp();
+        // The icon is for the task bar, not for the first frame: it waits until that is out.
+        if (first) setWindowIcon(window_);
     }
 
     bool insideWindow(int x, int y) const
