@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace trivelo {
 
 namespace {
+
+// Four pixels' bytes, and the same widened to 16 bits each.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Lanes16 = std::uint16_t __attribute__((vector_size(32)));
 
 Uint32* rowOf(SDL_Surface* s, int y)
 {
@@ -83,13 +89,29 @@ void Raster::edgesNear(float yc, float reach)
         if (std::max(e.y0, e.y1) >= yc - reach && std::min(e.y0, e.y1) <= yc + reach) near_.push_back(e);
 }
 
-float Raster::distanceToNear(float x, float y, float reach) const
+void Raster::sweepFrom()
 {
+    std::sort(near_.begin(), near_.end(), [](const Edge& a, const Edge& b) { return std::min(a.x0, a.x1) < std::min(b.x0, b.x1); });
+    active_.clear();
+    entered_ = 0;
+}
+
+float Raster::distanceAlong(float x, float y, float reach)
+{
+    // Only edges that come within reach matter; most of a row's are far to the side, and
+    // along a long edge (a panel's top) no other is near for hundreds of pixels.
+    while (entered_ < near_.size() && !(x < std::min(near_[entered_].x0, near_[entered_].x1) - reach))
+        active_.push_back(near_[entered_++]);
     float best = reach;
-    for (const Edge& e : near_) {
-        // Only edges that come within reach matter; most of a row's are far to the side.
-        if (x < std::min(e.x0, e.x1) - reach || x > std::max(e.x0, e.x1) + reach) continue;
+    for (std::size_t i = 0; i < active_.size();) {
+        const Edge& e = active_[i];
+        if (x > std::max(e.x0, e.x1) + reach) {
+            active_[i] = active_.back();
+            active_.pop_back();
+            continue;
+        }
         best = std::min(best, segmentDistance(x, y, e.x0, e.y0, e.x1, e.y1));
+        ++i;
     }
     return best;
 }
@@ -137,13 +159,35 @@ void Raster::span(int y, int x0, int x1, Colour c)
     }
     // One colour over many opaque pixels: its share is worked out once, and x / 255 is
     // taken as (x + x / 256 + 1) / 256, which is exact for every product that occurs here.
+    // Every step stays below 2^16, so four pixels go through 16-bit lanes at a time; the
+    // alpha lane keeps nothing and takes 255 * 255, which comes out as 255.
     const unsigned keep = 255 - c.a;
     const unsigned r = c.r * c.a + 127u, g = c.g * c.a + 127u, b = c.b * c.a + 127u;
     auto over = [keep](unsigned d, unsigned share) {
         const unsigned v = d * keep + share;
         return (v + (v >> 8) + 1) >> 8;
     };
-    for (int x = x0; x < x1; ++x) {
+    int x = x0;
+    if (x1 - x0 >= 4) {
+        // A pixel's bytes in memory order: blue, green, red, alpha on a little-endian
+        // machine, the other way round on a big-endian one.
+        constexpr bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+        const unsigned inOrder[4] {little ? b : 255 * 255, little ? g : r, little ? r : g, little ? 255 * 255 : b};
+        const int alphaLane = little ? 3 : 0;
+        Lanes16 keeps, shares;
+        for (int i = 0; i < 16; ++i) {
+            keeps[i] = static_cast<std::uint16_t>(i % 4 == alphaLane ? 0 : keep);
+            shares[i] = static_cast<std::uint16_t>(inOrder[i % 4]);
+        }
+        for (; x + 4 <= x1; x += 4) {
+            Bytes16 d;
+            std::memcpy(&d, row + x, sizeof d);
+            const Lanes16 v = __builtin_convertvector(d, Lanes16) * keeps + shares;
+            const Bytes16 out = __builtin_convertvector((v + (v >> 8) + 1) >> 8, Bytes16);
+            std::memcpy(row + x, &out, sizeof out);
+        }
+    }
+    for (; x < x1; ++x) {
         const Uint32 p = row[x];
         row[x] = 0xFF000000u | over((p >> 16) & 0xFF, r) << 16 | over((p >> 8) & 0xFF, g) << 8 | over(p & 0xFF, b);
     }
@@ -242,12 +286,13 @@ void Raster::fill(std::span<const SDL_FPoint> outline, Colour top, Colour bottom
             span(y, a, b, c);
         }
         // Near an edge: the cover by distance, full half a pixel inside, none half outside.
+        sweepFrom();
         for (const Range& f : fringe_) {
             for (int x = std::max(f.from, clip_.x); x < std::min(f.to, clip_.x + clip_.w); ++x) {
                 const float xc = static_cast<float>(x) + 0.5f;
                 const bool inside =
                     (std::lower_bound(crossings_.begin(), crossings_.end(), xc) - crossings_.begin()) % 2 == 1;
-                const float d = distanceToNear(xc, yc, reach);
+                const float d = distanceAlong(xc, yc, reach);
                 cover(x, y, c, inside ? 0.5f + d : 0.5f - d);
             }
         }
@@ -275,9 +320,10 @@ void Raster::stroke(std::span<const SDL_FPoint> points, bool closed, float width
         edgesNear(yc, reach);
         if (near_.empty()) continue;
         fringeOf(yc, reach);
+        sweepFrom();
         for (const Range& f : fringe_)
             for (int x = std::max(f.from, clip_.x); x < std::min(f.to, clip_.x + clip_.w); ++x)
-                cover(x, y, c, half + 0.5f - distanceToNear(static_cast<float>(x) + 0.5f, yc, reach));
+                cover(x, y, c, half + 0.5f - distanceAlong(static_cast<float>(x) + 0.5f, yc, reach));
     }
 }
 

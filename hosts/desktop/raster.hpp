@@ -44,15 +44,19 @@ private:
     void collectEdges(std::span<const SDL_FPoint> points, bool closed);
     // Edges that come within `reach` of the row whose centre is at yc.
     void edgesNear(float yc, float reach);
-    // The distance to the nearest near edge, or `reach` if none is nearer.
-    float distanceToNear(float x, float y, float reach) const;
+    // The distance from (x, y) to the nearest near edge, or `reach` if none is nearer,
+    // for the pixels of a row from left to right: sweepFrom() starts the row, and x only
+    // grows until the next start.
+    void sweepFrom();
+    float distanceAlong(float x, float y, float reach);
     void span(int y, int x0, int x1, Colour c);
     void cover(int x, int y, Colour c, float amount);
 
     SDL_Surface* surface_ = nullptr;
     SDL_Rect clip_ {};
     bool clear_ = false;
-    std::vector<Edge> edges_, near_;
+    std::vector<Edge> edges_, near_, active_;
+    std::size_t entered_ = 0;
     struct Range {
         int from, to; // pixel columns, `to` excluded
     };
