@@ -3,6 +3,7 @@
 #include "look/key_hash.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -156,39 +157,52 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
     return {changed_.data(), count};
 }
 
-bool ListRenderer::topBounds(const DrawList& list, double& x0, double& y0, double& x1, double& y1, bool& glyphs)
+bool ListRenderer::bounds(const DrawList& list, const DrawCommand& c, double& x0, double& y0, double& x1, double& y1)
 {
     x0 = y0 = 1e300;
     x1 = y1 = -1e300;
-    glyphs = false;
     auto take = [&](double ax, double ay, double bx, double by) {
         x0 = std::min(x0, ax);
         y0 = std::min(y0, ay);
         x1 = std::max(x1, bx);
         y1 = std::max(y1, by);
     };
+    const double w = c.fill ? 0 : c.width / 2;
+    switch (c.shape) {
+    case Shape::Rect:
+    case Shape::RoundedRect: take(c.rect.x - w, c.rect.y - w, c.rect.x + c.rect.w + w, c.rect.y + c.rect.h + w); break;
+    case Shape::Circle:
+    case Shape::Arc:
+        take(c.centre.x - c.radius - w, c.centre.y - c.radius - w, c.centre.x + c.radius + w, c.centre.y + c.radius + w);
+        break;
+    case Shape::Polygon:
+        for (std::uint32_t k = 0; k < c.count; ++k) {
+            const RootPoint& p = list.pointsOf(c)[k];
+            take(p.x - w, p.y - w, p.x + w, p.y + w);
+        }
+        break;
+    case Shape::Glyphs:
+        if (SDL_Surface* image = texts_.get(list.textOf(c), c.face, c.top, c.pixelSize))
+            take(c.centre.x, c.centre.y, c.centre.x + image->w / view_.scale(), c.centre.y + image->h / view_.scale());
+        break;
+    }
+    return x0 <= x1;
+}
+
+bool ListRenderer::topBounds(const DrawList& list, double& x0, double& y0, double& x1, double& y1, bool& glyphs)
+{
+    x0 = y0 = 1e300;
+    x1 = y1 = -1e300;
+    glyphs = false;
     for (std::size_t i = list.layerBegin(Layer::Top); i < list.layerEnd[2] && i < list.commands.size(); ++i) {
         const DrawCommand& c = list.commands[i];
-        const double w = c.fill ? 0 : c.width / 2;
-        switch (c.shape) {
-        case Shape::Rect:
-        case Shape::RoundedRect: take(c.rect.x - w, c.rect.y - w, c.rect.x + c.rect.w + w, c.rect.y + c.rect.h + w); break;
-        case Shape::Circle:
-        case Shape::Arc:
-            take(c.centre.x - c.radius - w, c.centre.y - c.radius - w, c.centre.x + c.radius + w, c.centre.y + c.radius + w);
-            break;
-        case Shape::Polygon:
-            for (std::uint32_t k = 0; k < c.count; ++k) {
-                const RootPoint& p = list.pointsOf(c)[k];
-                take(p.x - w, p.y - w, p.x + w, p.y + w);
-            }
-            break;
-        case Shape::Glyphs:
-            glyphs = true;
-            if (SDL_Surface* image = texts_.get(list.textOf(c), c.face, c.top, c.pixelSize))
-                take(c.centre.x, c.centre.y, c.centre.x + image->w / view_.scale(), c.centre.y + image->h / view_.scale());
-            break;
-        }
+        glyphs = glyphs || c.shape == Shape::Glyphs;
+        double a, b, e, f;
+        if (!bounds(list, c, a, b, e, f)) continue;
+        x0 = std::min(x0, a);
+        y0 = std::min(y0, b);
+        x1 = std::max(x1, e);
+        y1 = std::max(y1, f);
     }
     return x0 <= x1;
 }
@@ -284,19 +298,34 @@ void ListRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t
 void ListRenderer::drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface)
 {
     to = std::min(to, list.commands.size());
+    // The rows each command may touch (two more on each side: the fading edge, and lines
+    // kept at least a pixel wide), so that a strip passes over those that miss it.
+    rows_.clear();
     for (std::size_t i = from; i < to; ++i) {
-        const DrawCommand& c = list.commands[i];
-        if (c.shape == Shape::Glyphs) texts_.get(list.textOf(c), c.face, c.top, c.pixelSize);
+        double x0, y0, x1, y1;
+        if (bounds(list, list.commands[i], x0, y0, x1, y1))
+            rows_.push_back({static_cast<int>(std::floor(view_.pixelY(y0))) - 2, static_cast<int>(std::ceil(view_.pixelY(y1))) + 2});
+        else
+            rows_.push_back({0, 0});
     }
     target(surface, {0, 0, surface->w, surface->h});
     const SDL_Rect all = targetClip_;
     const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     while (bandPainters_.size() + 1 < static_cast<std::size_t>(bands)) bandPainters_.push_back(std::make_unique<Painter>(view_));
+    // More strips than threads, taken in turn: a thread that starts late (its processor
+    // was asleep) or meets the big panels takes fewer, and the others do the rest.
+    const int strips = std::clamp(all.h / 16, 1, bands * 4);
+    std::atomic<int> next {0};
     auto band = [&](int k) {
-        const int top = all.y + all.h * k / bands, bottom = all.y + all.h * (k + 1) / bands;
         Painter& p = k == 0 ? painter_ : *bandPainters_[static_cast<std::size_t>(k - 1)];
-        p.target(surface, {all.x, top, all.w, bottom - top});
-        for (std::size_t i = from; i < to; ++i) drawCommand(p, list, list.commands[i]);
+        for (int strip; (strip = next.fetch_add(1)) < strips;) {
+            const int top = all.y + all.h * strip / strips, bottom = all.y + all.h * (strip + 1) / strips;
+            p.target(surface, {all.x, top, all.w, bottom - top});
+            for (std::size_t i = from; i < to; ++i) {
+                const auto [upper, lower] = rows_[i - from];
+                if (upper < bottom && lower > top) drawCommand(p, list, list.commands[i]);
+            }
+        }
     };
     std::vector<std::thread> helpers;
     for (int k = 1; k < bands; ++k) helpers.emplace_back(band, k);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace trivelo {
@@ -48,8 +49,11 @@ private:
     bool keepLayer(std::size_t layer, const DrawList& list, SDL_Surface* below);
     void drawRange(const DrawList& list, std::size_t from, std::size_t to);
     // The same over a whole layer, its rows shared out among threads, each with a painter
-    // of its own; the texts are rendered first, so that the threads only read the cache.
+    // of its own; the texts are rendered first (in finding where each command lies), so
+    // that the threads only read the cache.
     void drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface);
+    // The root area that a command may touch (a text's once rendered); false if none.
+    bool bounds(const DrawList& list, const DrawCommand& c, double& x0, double& y0, double& x1, double& y1);
     void drawCommand(Painter& p, const DrawList& list, const DrawCommand& c);
     // The root area that the top layer's commands may touch; false when it is empty.
     bool topBounds(const DrawList& list, double& x0, double& y0, double& x1, double& y1, bool& glyphs);
@@ -73,6 +77,8 @@ private:
     Letterbox view_;
     Painter painter_;
     std::vector<std::unique_ptr<Painter>> bandPainters_;
+    // The pixel rows, from and to (excluded), of each command that drawLayer() draws.
+    std::vector<std::pair<int, int>> rows_;
     TextCache texts_;
     SDL_Surface* targetSurface_ = nullptr;
     SDL_Rect targetClip_ {};
