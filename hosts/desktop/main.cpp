@@ -69,7 +69,7 @@ int main()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // No key is read and no text typed, so the input method's compose table is of no use;
     // Xlib (and xkbcommon on Wayland) would otherwise parse its thousands of lines at every
-    // start, which costs about as long as drawing the first frame.
+    // start, which takes longer than drawing the whole first frame.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     // Video alone: the sound device starts audio itself, so a missing sound card does not
     // keep the window from opening.
