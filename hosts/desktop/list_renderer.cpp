@@ -225,10 +225,10 @@ SDL_Rect ListRenderer::topArea(const DrawList& list)
     double x0, y0, x1, y1;
     bool glyphs;
     if (!topBounds(list, x0, y0, x1, y1, glyphs)) return {};
-    // Two pixels more on each side: the fading edge, and lines kept at least a pixel wide.
-    const int left = static_cast<int>(std::floor(view_.pixelX(x0))) - 2, upper = static_cast<int>(std::floor(view_.pixelY(y0))) - 2;
-    const SDL_Rect area {left, upper, static_cast<int>(std::ceil(view_.pixelX(x1))) + 2 - left,
-        static_cast<int>(std::ceil(view_.pixelY(y1))) + 2 - upper};
+    const int left = static_cast<int>(std::floor(view_.pixelX(x0))) - edgePixels;
+    const int upper = static_cast<int>(std::floor(view_.pixelY(y0))) - edgePixels;
+    const SDL_Rect area {left, upper, static_cast<int>(std::ceil(view_.pixelX(x1))) + edgePixels - left,
+        static_cast<int>(std::ceil(view_.pixelY(y1))) + edgePixels - upper};
     const SDL_Rect space = spaceArea();
     SDL_Rect inside;
     return SDL_IntersectRect(&area, &space, &inside) ? inside : SDL_Rect {};
@@ -264,8 +264,8 @@ bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area
                 h.add(at(list.pointsOf(c)[k].y - y0));
             }
     }
-    // Two pixels for the fading edge and lines kept a pixel wide, one for the rounding.
-    constexpr int margin = 3;
+    // The shapes' own edge pixels, and one for the rounding of the place.
+    constexpr int margin = edgePixels + 1;
     const double px = view_.pixelX(x0), py = view_.pixelY(y0);
     auto kept = sprites_.find(h.value());
     if (kept == sprites_.end()) {
@@ -298,13 +298,13 @@ void ListRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t
 void ListRenderer::drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface)
 {
     to = std::min(to, list.commands.size());
-    // The rows each command may touch (two more on each side: the fading edge, and lines
-    // kept at least a pixel wide), so that a strip passes over those that miss it.
+    // The rows each command may touch, so that a strip passes over those that miss it.
     rows_.clear();
     for (std::size_t i = from; i < to; ++i) {
         double x0, y0, x1, y1;
         if (bounds(list, list.commands[i], x0, y0, x1, y1))
-            rows_.push_back({static_cast<int>(std::floor(view_.pixelY(y0))) - 2, static_cast<int>(std::ceil(view_.pixelY(y1))) + 2});
+            rows_.push_back({static_cast<int>(std::floor(view_.pixelY(y0))) - edgePixels,
+                static_cast<int>(std::ceil(view_.pixelY(y1))) + edgePixels});
         else
             rows_.push_back({0, 0});
     }

@@ -52,7 +52,10 @@ private:
     // of its own; the texts are rendered first (in finding where each command lies), so
     // that the threads only read the cache.
     void drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface);
-    // The root area that a command may touch (a text's once rendered); false if none.
+    // The root area that a command may touch (a text's once rendered); false if none. Its
+    // pixels reach edgePixels further on each side: the fading edge, and lines kept at
+    // least a pixel wide.
+    static constexpr int edgePixels = 2;
     bool bounds(const DrawList& list, const DrawCommand& c, double& x0, double& y0, double& x1, double& y1);
     void drawCommand(Painter& p, const DrawList& list, const DrawCommand& c);
     // The root area that the top layer's commands may touch; false when it is empty.
