@@ -1,6 +1,6 @@
 #include "look/look.hpp"
 
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "look/key_hash.hpp"
 #include "look/motif_marks.hpp"
 #include "look/pen.hpp"

@@ -1,7 +1,7 @@
 // What the core asks of its host, seen from the headless host: sounds that ring on by
 // themselves, stop all sounds, and the cases the logic leaves to the host.
 #include "app/game.hpp"
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "hosts/headless/headless_host.hpp"
 #include "playback/fragment_timing.hpp"
 #include "tests/robustness/allocation_count.hpp"
