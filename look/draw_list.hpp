@@ -27,7 +27,7 @@ enum class Shape : std::uint8_t {
     RoundedRect, // `rect` with corner `radius`
     Circle,      // centre `centre`, `radius`
     Arc,         // centre `centre`, `radius`, angles `from`..`to` in radians, clockwise on screen
-    Polygon,     // `count` points from `first`; a fill sees each point from `centre`; `closed`
+    Polygon,     // `count` points from `first`; `closed`; a fill takes the inside by crossings
     Glyphs,      // `count` bytes of text from `first`; `face`, `pixelSize`, top left `centre`
 };
 

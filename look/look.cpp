@@ -280,7 +280,7 @@ void Look::drawHighlight(Pen& p, const clips::Clip& half, int motif) const
             p.line(slotLeft(slot), band.y + 1.5, slotLeft(slot), band.y + band.h - 1.5, 0.5, withAlpha(edge, 0.5));
         double cx = slotMiddle(slot);
         const RootPoint tri[] {{cx - 1.8, cy - 2.3}, {cx + 2.6, cy}, {cx - 1.8, cy + 2.3}};
-        p.fillConvex(tri, withAlpha(mark, 0.85));
+        p.fillPolygon(tri, withAlpha(mark, 0.85));
     }
 }
 
@@ -322,7 +322,7 @@ void Look::drawPointer(Pen& p, const clips::Clip& pointer) const
         p.fillRoundedRect({cx - 4, pointer.rootY() + 20.5, 8, 1.4}, 0.7, withAlpha(body, 0.25 + 0.2 * (1 - std::abs(hop) / 3)));
     }
     const RootPoint tip[] {{cx - 5.2, headY + 2.8}, {cx + 5.2, headY + 2.8}, {cx, headY + 12}};
-    p.fillConvex(tip, body);
+    p.fillPolygon(tip, body);
     p.fillCircle(cx, headY, 6, body);
     const Colour dot = frame >= 2 ? mix(Colour {255, 255, 255, 255}, Colour {255, 214, 102, 255}, std::sin(std::numbers::pi * t))
                                   : Colour {255, 255, 255, 255};

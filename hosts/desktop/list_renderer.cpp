@@ -247,13 +247,14 @@ bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area
     for (std::size_t i = list.layerBegin(Layer::Top); i < list.layerEnd[2] && i < list.commands.size(); ++i) {
         const DrawCommand& c = list.commands[i];
         const bool inRect = c.shape == Shape::Rect || c.shape == Shape::RoundedRect;
+        const bool round = c.shape == Shape::Circle || c.shape == Shape::Arc;
         for (double v : {static_cast<double>(c.shape), c.fill ? 1.0 : 0.0, c.closed ? 1.0 : 0.0, c.width, c.radius, c.from,
                  c.to, static_cast<double>(c.count)})
             h.add(v);
         // Only the places that the shape uses: an unused one stands at 0, not beside it.
         if (inRect)
             for (double v : {at(c.rect.x - x0), at(c.rect.y - y0), at(c.rect.w), at(c.rect.h)}) h.add(v);
-        else
+        else if (round)
             for (double v : {at(c.centre.x - x0), at(c.centre.y - y0)}) h.add(v);
         for (Colour k : {c.top, c.bottom})
             h.add(static_cast<double>(static_cast<std::uint32_t>(k.r) << 24 | static_cast<std::uint32_t>(k.g) << 16
@@ -340,7 +341,7 @@ void ListRenderer::drawCommand(Painter& p, const DrawList& list, const DrawComma
     case Shape::Rect: {
         const clips::Rect& r = c.rect;
         const RootPoint pts[] {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-        p.fillConvex(pts, c.top, c.bottom);
+        p.fill(pts, c.top, c.bottom);
         break;
     }
     case Shape::RoundedRect:
@@ -359,7 +360,7 @@ void ListRenderer::drawCommand(Painter& p, const DrawList& list, const DrawComma
     case Shape::Polygon: {
         std::span<const RootPoint> pts(list.pointsOf(c), c.count);
         if (c.fill)
-            p.fillAround(pts, c.centre, c.top, c.bottom);
+            p.fill(pts, c.top, c.bottom);
         else
             p.stroke(pts, c.closed, c.width, c.top);
         break;
