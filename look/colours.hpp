@@ -63,25 +63,26 @@ inline constexpr Colour emptyLabel {241, 237, 229, 255};
 inline constexpr Colour emptyLabelEdge {205, 198, 185, 255};
 inline constexpr Colour filledLabel {255, 254, 250, 255};
 
-// The position pointer, and its dot's glow while a fragment sounds.
-inline constexpr Colour pointerBody {47, 59, 82, 255};
-inline constexpr Colour pointerDot {255, 255, 255, 255};
-inline constexpr Colour pointerDotLit {255, 214, 102, 255};
+// `aanwijs`, the position pointer, and its dot's glow while a fragment sounds.
+inline constexpr Colour aanwijsBody {47, 59, 82, 255};
+inline constexpr Colour aanwijsDot {255, 255, 255, 255};
+inline constexpr Colour aanwijsDotLit {255, 214, 102, 255};
 
-// The volume slider: its track, the part of it left of the knob, the knob, the level's box.
-inline constexpr Colour trackTop {207, 200, 187, 255};
-inline constexpr Colour trackBottom {222, 216, 205, 255};
-inline constexpr Colour trackEdge {160, 152, 138, 255};
-inline constexpr Colour trackFilledTop {96, 132, 176, 255};
-inline constexpr Colour trackFilledBottom {74, 108, 150, 255};
-inline constexpr Colour knobShadow {40, 30, 10, 45};
-inline constexpr Colour knobTop {255, 255, 253, 255};
-inline constexpr Colour knobBottom {231, 227, 219, 255};
-inline constexpr Colour knobEdge {140, 132, 118, 255};
-inline constexpr Colour knobGrip {150, 142, 128, 255};
+// The volume slider: `balk` (the track), the part of it left of `knop` (the knob), `knop`,
+// and the level's box.
+inline constexpr Colour balkTop {207, 200, 187, 255};
+inline constexpr Colour balkBottom {222, 216, 205, 255};
+inline constexpr Colour balkEdge {160, 152, 138, 255};
+inline constexpr Colour balkFilledTop {96, 132, 176, 255};
+inline constexpr Colour balkFilledBottom {74, 108, 150, 255};
+inline constexpr Colour knopShadow {40, 30, 10, 45};
+inline constexpr Colour knopTop {255, 255, 253, 255};
+inline constexpr Colour knopBottom {231, 227, 219, 255};
+inline constexpr Colour knopEdge {140, 132, 118, 255};
+inline constexpr Colour knopGrip {150, 142, 128, 255};
 inline constexpr Colour levelBox {233, 228, 219, 255};
 
-// The quit button in each of its three looks, and its shadow at rest and under the pointer.
+// The quit button in each of its three looks, and its shadow at rest and under the aanwijs.
 struct ButtonColours {
     Colour top, bottom, edge, icon;
 };

@@ -52,8 +52,8 @@ struct DrawCommand {
 
 // The list falls into three layers that change at different rates: the backdrop (only
 // with the output size), the elements (on a press, a drag, a selection) and the top
-// (the pointer, every tick of a chain). Each layer's key changes whenever what it shows
-// changes, so a host may keep a rendered layer while its key stays.
+// (`aanwijs`, the position pointer, every tick of a chain). Each layer's key changes
+// whenever what it shows changes, so a host may keep a rendered layer while its key stays.
 enum class Layer : std::uint8_t { Backdrop, Elements, Top };
 inline constexpr std::size_t layerCount = 3;
 

@@ -20,9 +20,9 @@ ElementKinds::ElementKinds(const Game& game)
     for (int k = 1; k <= motifCount; ++k) looks_[pal.rows[k]] = {ElementKind::Row, k};
     for (int k = 2; k <= motifCount; ++k) looks_[pal.highlighted[k]] = {ElementKind::Highlight, k};
     for (int s = firstSlot; s <= lastSlot; ++s) looks_[c.labels[s]] = {ElementKind::Label, s};
-    looks_[game.playback.aanwijs] = {ElementKind::Pointer, 0};
-    looks_[c.balk] = {ElementKind::Track, 0};
-    looks_[c.knop] = {ElementKind::Knob, 0};
+    looks_[game.playback.aanwijs] = {ElementKind::Aanwijs, 0};
+    looks_[c.balk] = {ElementKind::Balk, 0};
+    looks_[c.knop] = {ElementKind::Knop, 0};
     looks_[c.displaylevel] = {ElementKind::LevelText, 0};
     looks_[c.eindeknop] = {ElementKind::QuitButton, 0};
     for (const clips::Clip& clip : game.stage.clips()) {

@@ -1,6 +1,7 @@
 // Which look each element of the stage takes, found once from the tree's names: the
-// palette rows and highlighted rows by motif, the labels by slot, the pointer, the
-// slider's track and knob, the level display, the quit button and the other texts. The
+// palette rows and highlighted rows by motif, the labels by slot, the position pointer's
+// `aanwijs`, the slider's `balk` and `knop`, the level display, the quit button and the
+// other texts. The
 // look walks the stage in creation order on every frame; these answer by that place.
 #pragma once
 
@@ -14,7 +15,7 @@
 
 namespace trivelo {
 
-enum class ElementKind : std::uint8_t { Row, Highlight, Label, Pointer, Track, Knob, LevelText, QuitButton, Text };
+enum class ElementKind : std::uint8_t { Row, Highlight, Label, Aanwijs, Balk, Knop, LevelText, QuitButton, Text };
 
 struct ElementLook {
     ElementKind kind;

@@ -105,47 +105,47 @@ void drawLabel(Pen& p, const clips::Clip& label)
     drawMark(p, motif, swatch.x + swatch.w / 2, swatch.y + swatch.h / 2, 5.2, markOn(base));
 }
 
-void drawPointer(Pen& p, const clips::Clip& pointer)
+void drawAanwijs(Pen& p, const clips::Clip& aanwijs)
 {
     // Frame 1 rests; frames 2 to the clip's last are one cycle of a small hop with a
     // widening ring, which the clip loops while a fragment sounds.
-    const int frame = pointer.frame();
-    const int cycleFrames = pointer.frameCount() - 1;
+    const int frame = aanwijs.frame();
+    const int cycleFrames = aanwijs.frameCount() - 1;
     const double t = frame >= 2 ? static_cast<double>(frame - 2) / cycleFrames : 0;
     const double hop = frame >= 2 ? -3.0 * std::sin(std::numbers::pi * t) : 0;
-    const double cx = pointer.rootX() + pointer.width() / 2;
-    const double headY = pointer.rootY() + 8 + hop;
-    const Colour body = colours::pointerBody;
+    const double cx = aanwijs.rootX() + aanwijs.width() / 2;
+    const double headY = aanwijs.rootY() + 8 + hop;
+    const Colour body = colours::aanwijsBody;
     if (frame >= 2) {
         p.strokeCircle(cx, headY, 6.5 + 4.5 * t, 1.1, withAlpha(body, 0.55 * (1 - t)));
-        p.fillRoundedRect({cx - 4, pointer.rootY() + 20.5, 8, 1.4}, 0.7, withAlpha(body, 0.25 + 0.2 * (1 - std::abs(hop) / 3)));
+        p.fillRoundedRect({cx - 4, aanwijs.rootY() + 20.5, 8, 1.4}, 0.7, withAlpha(body, 0.25 + 0.2 * (1 - std::abs(hop) / 3)));
     }
     const RootPoint tip[] {{cx - 5.2, headY + 2.8}, {cx + 5.2, headY + 2.8}, {cx, headY + 12}};
     p.fillPolygon(tip, body);
     p.fillCircle(cx, headY, 6, body);
-    const Colour dot = frame >= 2 ? mix(colours::pointerDot, colours::pointerDotLit, std::sin(std::numbers::pi * t))
-                                  : colours::pointerDot;
+    const Colour dot = frame >= 2 ? mix(colours::aanwijsDot, colours::aanwijsDotLit, std::sin(std::numbers::pi * t))
+                                  : colours::aanwijsDot;
     p.fillCircle(cx, headY, 2.3 + (frame >= 2 ? 0.8 * std::sin(std::numbers::pi * t) : 0), dot);
 }
 
-void drawTrack(Pen& p, const clips::Clip& track, const clips::Clip& knob)
+void drawBalk(Pen& p, const clips::Clip& balk, const clips::Clip& knop)
 {
-    const clips::Rect r {track.rootX(), track.rootY() + 1, track.width(), track.height() - 2};
-    p.fillRoundedRect(r, r.h / 2, colours::trackTop, colours::trackBottom);
-    const double filled = std::clamp(knob.rootX() + knob.width() / 2 - r.x, 0.0, r.w);
-    if (filled > r.h) p.fillRoundedRect({r.x, r.y, filled, r.h}, r.h / 2, colours::trackFilledTop, colours::trackFilledBottom);
-    p.strokeRoundedRect(r, r.h / 2, 0.6, colours::trackEdge);
+    const clips::Rect r {balk.rootX(), balk.rootY() + 1, balk.width(), balk.height() - 2};
+    p.fillRoundedRect(r, r.h / 2, colours::balkTop, colours::balkBottom);
+    const double filled = std::clamp(knop.rootX() + knop.width() / 2 - r.x, 0.0, r.w);
+    if (filled > r.h) p.fillRoundedRect({r.x, r.y, filled, r.h}, r.h / 2, colours::balkFilledTop, colours::balkFilledBottom);
+    p.strokeRoundedRect(r, r.h / 2, 0.6, colours::balkEdge);
 }
 
-void drawKnob(Pen& p, const clips::Clip& knob)
+void drawKnop(Pen& p, const clips::Clip& knop)
 {
-    const clips::Rect r {knob.rootX() + 0.5, knob.rootY() + 0.5, knob.width() - 1, knob.height() - 1};
-    p.fillRoundedRect({r.x + 0.4, r.y + 1.2, r.w, r.h}, 3.5, colours::knobShadow);
-    p.fillRoundedRect(r, 3.5, colours::knobTop, colours::knobBottom);
-    p.strokeRoundedRect(r, 3.5, 0.8, colours::knobEdge);
+    const clips::Rect r {knop.rootX() + 0.5, knop.rootY() + 0.5, knop.width() - 1, knop.height() - 1};
+    p.fillRoundedRect({r.x + 0.4, r.y + 1.2, r.w, r.h}, 3.5, colours::knopShadow);
+    p.fillRoundedRect(r, 3.5, colours::knopTop, colours::knopBottom);
+    p.strokeRoundedRect(r, 3.5, 0.8, colours::knopEdge);
     for (int i = -1; i <= 1; ++i) {
         double gx = r.x + r.w / 2 + 2.2 * i;
-        p.line(gx, r.y + 6, gx, r.y + r.h - 6, 0.7, colours::knobGrip);
+        p.line(gx, r.y + 6, gx, r.y + r.h - 6, 0.7, colours::knopGrip);
     }
 }
 

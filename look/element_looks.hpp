@@ -1,5 +1,5 @@
 // What each kind of element looks like: the ground and the panels behind everything,
-// the palette rows and highlighted rows, the labels, the pointer, the slider, the level's
+// the palette rows and highlighted rows, the labels, `aanwijs`, the slider, the level's
 // box, the quit button and the texts. Each draws one element at its place on the stage,
 // with the colours of look/colours.hpp; which element takes which look, and in which
 // layer, is the Look's.
@@ -20,10 +20,10 @@ void drawRow(Pen& p, const clips::Clip& row, int motif);
 void drawHighlight(Pen& p, const clips::Clip& half, int motif);
 // A label's card, or an empty slot's outline; its characters are a text block.
 void drawLabel(Pen& p, const clips::Clip& label);
-void drawPointer(Pen& p, const clips::Clip& pointer);
-// The track, filled up to the knob's middle.
-void drawTrack(Pen& p, const clips::Clip& track, const clips::Clip& knob);
-void drawKnob(Pen& p, const clips::Clip& knob);
+void drawAanwijs(Pen& p, const clips::Clip& aanwijs);
+// `balk`, the slider's track, filled up to the middle of `knop`, its knob.
+void drawBalk(Pen& p, const clips::Clip& balk, const clips::Clip& knop);
+void drawKnop(Pen& p, const clips::Clip& knop);
 void drawLevelBox(Pen& p, const clips::Clip& level);
 void drawQuitButton(Pen& p, const clips::Clip& button, ButtonLook look);
 // A text's glyph runs over the highlight of its selected characters, if any.

@@ -14,33 +14,33 @@ Look::Look(const Game& game) : game_(game), kinds_(game)
     placeLayers();
 }
 
-// The pointer moves on every tick of a chain; everything else changes only on a press.
-// So everything but the pointer goes into the elements layer, and the pointer is drawn
-// over it in the top layer: the same picture as the creation order gives, as long as
-// nothing created after the pointer reaches into the band it moves in. Should one do so,
-// the elements layer ends where the pointer comes.
+// `aanwijs` moves on every tick of a chain; everything else changes only on a press. So
+// everything but `aanwijs` goes into the elements layer, and `aanwijs` is drawn over it
+// in the top layer: the same picture as the creation order gives, as long as nothing
+// created after the position pointer reaches into the band it moves in. Should one do
+// so, the elements layer ends where `aanwijzen` comes.
 void Look::placeLayers()
 {
     const auto& all = game_.stage.clips();
-    const clips::Clip& pointer = *game_.playback.aanwijs;
-    std::size_t pointerAt = all.size();
+    const clips::Clip& aanwijs = *game_.playback.aanwijs;
+    std::size_t aanwijzenAt = all.size();
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (&all[i] == game_.playback.aanwijzen) pointerAt = std::min(pointerAt, i);
+        if (&all[i] == game_.playback.aanwijzen) aanwijzenAt = std::min(aanwijzenAt, i);
     bool clear = true;
-    for (std::size_t i = pointerAt; i < all.size(); ++i) {
+    for (std::size_t i = aanwijzenAt; i < all.size(); ++i) {
         const clips::Clip& c = all[i];
-        if (&c == &pointer || &c == game_.playback.aanwijzen || !c.hasRect()) continue;
-        if (c.rootY() < pointer.rootY() + pointer.height() && pointer.rootY() < c.rootY() + c.height()) clear = false;
+        if (&c == &aanwijs || &c == game_.playback.aanwijzen || !c.hasRect()) continue;
+        if (c.rootY() < aanwijs.rootY() + aanwijs.height() && aanwijs.rootY() < c.rootY() + c.height()) clear = false;
     }
-    pointerOnTop_ = clear;
-    upperStart_ = clear ? all.size() : pointerAt;
+    aanwijsOnTop_ = clear;
+    upperStart_ = clear ? all.size() : aanwijzenAt;
 }
 
 const std::vector<TextBlock>& Look::layOut(TextMetrics& metrics, const Letterbox& view)
 {
     view_ = view;
     // Laid out again only when a text, its box or the output has changed: a chain moves
-    // the pointer on every tick and leaves every text as it was.
+    // `aanwijs` on every tick and leaves every text as it was.
     const std::uint64_t key = textsKey(game_, view);
     if (laidOut_ && key == textsKey_) return blocks_;
     blocks_ = layOutTexts(game_, metrics, view);
@@ -51,12 +51,12 @@ const std::vector<TextBlock>& Look::layOut(TextMetrics& metrics, const Letterbox
 
 // What a range of the creation order shows: each drawn element's frame, place and text
 // (not the fragment players, which run frames without a look), and the selection.
-void Look::addState(KeyHash& h, std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer) const
+void Look::addState(KeyHash& h, std::size_t from, std::size_t to, const TextSelection* selection, bool skipAanwijs) const
 {
     const auto& all = game_.stage.clips();
     for (std::size_t i = from; i < to && i < all.size(); ++i) {
         const clips::Clip& c = all[i];
-        if (!kinds_.keyedAt(i) || (skipPointer && &c == game_.playback.aanwijs)) continue;
+        if (!kinds_.keyedAt(i) || (skipAanwijs && &c == game_.playback.aanwijs)) continue;
         h.add(c.shown() ? 1.0 : 0.0);
         h.add(static_cast<double>(c.frame()));
         h.add(c.rootX());
@@ -71,11 +71,11 @@ void Look::addState(KeyHash& h, std::size_t from, std::size_t to, const TextSele
     }
 }
 
-std::uint64_t Look::layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer,
+std::uint64_t Look::layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipAanwijs,
     double extra) const
 {
     KeyHash h;
-    addState(h, from, to, selection, skipPointer);
+    addState(h, from, to, selection, skipAanwijs);
     for (double v : {extra, view_.scale(), view_.pixelX(0), view_.pixelY(0)}) h.add(v);
     return h.value();
 }
@@ -105,17 +105,17 @@ void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* select
     list.layerEnd[0] = list.commands.size();
     list.layerKey[0] = layerKey(0, 0, nullptr, false, 0);
 
-    drawElements(p, 0, upperStart_, quitLook, selection, pointerOnTop_);
+    drawElements(p, 0, upperStart_, quitLook, selection, aanwijsOnTop_);
     list.layerEnd[1] = list.commands.size();
-    list.layerKey[1] = layerKey(0, upperStart_, selection, pointerOnTop_, static_cast<double>(quitLook));
+    list.layerKey[1] = layerKey(0, upperStart_, selection, aanwijsOnTop_, static_cast<double>(quitLook));
 
     drawElements(p, upperStart_, count, quitLook, selection, false);
-    if (pointerOnTop_ && game_.playback.aanwijs->shown()) drawPointerOf(p, *game_.playback.aanwijs);
+    if (aanwijsOnTop_ && game_.playback.aanwijs->shown()) drawAanwijsOf(p, *game_.playback.aanwijs);
     list.layerEnd[2] = list.commands.size();
-    if (pointerOnTop_) {
-        const clips::Clip& pointer = *game_.playback.aanwijs;
+    if (aanwijsOnTop_) {
+        const clips::Clip& aanwijs = *game_.playback.aanwijs;
         KeyHash h;
-        for (double v : {static_cast<double>(pointer.frame()), pointer.rootX(), pointer.shown() ? 1.0 : 0})
+        for (double v : {static_cast<double>(aanwijs.frame()), aanwijs.rootX(), aanwijs.shown() ? 1.0 : 0})
             h.add(v);
         list.layerKey[2] = layerKey(upperStart_, count, selection, false, 0) ^ h.value();
     } else {
@@ -123,10 +123,10 @@ void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* select
     }
 }
 
-void Look::drawPointerOf(Pen& p, const clips::Clip& pointer) const
+void Look::drawAanwijsOf(Pen& p, const clips::Clip& aanwijs) const
 {
-    p.element(kinds_.pathOf(pointer));
-    drawPointer(p, pointer);
+    p.element(kinds_.pathOf(aanwijs));
+    drawAanwijs(p, aanwijs);
 }
 
 void Look::drawBlockOf(Pen& p, const clips::Clip& element, const TextSelection* selection) const
@@ -136,7 +136,7 @@ void Look::drawBlockOf(Pen& p, const clips::Clip& element, const TextSelection* 
 }
 
 void Look::drawElements(Pen& p, std::size_t from, std::size_t to, ButtonLook quitLook, const TextSelection* selection,
-    bool skipPointer) const
+    bool skipAanwijs) const
 {
     const auto& all = game_.stage.clips();
     for (std::size_t i = from; i < to && i < all.size(); ++i) {
@@ -151,11 +151,11 @@ void Look::drawElements(Pen& p, std::size_t from, std::size_t to, ButtonLook qui
             drawLabel(p, c);
             drawBlockOf(p, c, selection);
             break;
-        case ElementKind::Pointer:
-            if (!skipPointer) drawPointerOf(p, c);
+        case ElementKind::Aanwijs:
+            if (!skipAanwijs) drawAanwijsOf(p, c);
             break;
-        case ElementKind::Track: drawTrack(p, c, *game_.controls.knop); break;
-        case ElementKind::Knob: drawKnob(p, c); break;
+        case ElementKind::Balk: drawBalk(p, c, *game_.controls.knop); break;
+        case ElementKind::Knop: drawKnop(p, c); break;
         case ElementKind::LevelText:
             drawLevelBox(p, c);
             drawBlockOf(p, c, selection);

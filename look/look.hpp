@@ -41,12 +41,12 @@ public:
 
 private:
     void placeLayers();
-    void addState(KeyHash& h, std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer) const;
-    std::uint64_t layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer,
+    void addState(KeyHash& h, std::size_t from, std::size_t to, const TextSelection* selection, bool skipAanwijs) const;
+    std::uint64_t layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipAanwijs,
         double extra) const;
     void drawElements(Pen& p, std::size_t from, std::size_t to, ButtonLook quitLook, const TextSelection* selection,
-        bool skipPointer) const;
-    void drawPointerOf(Pen& p, const clips::Clip& pointer) const;
+        bool skipAanwijs) const;
+    void drawAanwijsOf(Pen& p, const clips::Clip& aanwijs) const;
     void drawBlockOf(Pen& p, const clips::Clip& element, const TextSelection* selection) const;
 
     const Game& game_;
@@ -57,7 +57,7 @@ private:
     bool laidOut_ = false;
     // Elements from this index of the creation order on are in the top layer.
     std::size_t upperStart_ = 0;
-    bool pointerOnTop_ = false;
+    bool aanwijsOnTop_ = false;
 };
 
 } // namespace trivelo

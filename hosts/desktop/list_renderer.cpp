@@ -47,7 +47,7 @@ void ListRenderer::target(SDL_Surface* surface, const SDL_Rect& clip)
 {
     const SDL_Rect space = spaceArea();
     SDL_Rect inside;
-    // Nothing is drawn outside the root space: the pointer waits off screen there.
+    // Nothing is drawn outside the root space: `aanwijs` waits off screen there.
     if (!SDL_IntersectRect(&clip, &space, &inside)) inside = {0, 0, 0, 0};
     painter_.target(surface, inside);
 }

@@ -2,7 +2,7 @@
 // through the painter, glyph runs through SDL2_ttf at their pixel size. The backdrop and
 // the elements are kept as surfaces of the window's size while their keys stay
 // (LayerCache), so a tick of a chain copies back and redraws only where the top layer
-// (the pointer, a kept picture: SpriteCache) was and is, and only that area is sent to
+// (`aanwijs`, a kept picture: SpriteCache) was and is, and only that area is sent to
 // the screen. A whole layer is drawn in strips by a few threads (StripDrawer).
 #pragma once
 

@@ -44,7 +44,7 @@ const SDL_Surface* SpriteCache::find(std::uint64_t key) const
 
 SDL_Surface* SpriteCache::make(std::uint64_t key, int w, int h)
 {
-    // A bound on the pictures kept: the pointer's frames, at a few offsets.
+    // A bound on the pictures kept: the frames of `aanwijs`, at a few offsets.
     if (sprites_.size() >= 512) clear();
     SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!made) return nullptr;

@@ -1,6 +1,7 @@
-// SpriteCache: the top layer (the pointer) as pictures of their own, one for each look it
-// takes at this scale, wherever it stands: a tick of a chain lays a kept picture over
-// the elements instead of drawing the pointer's shapes again. Cleared with the scale.
+// SpriteCache: the top layer (`aanwijs`, the position pointer) as pictures of their own,
+// one for each look it takes at this scale, wherever it stands: a tick of a chain lays a
+// kept picture over the elements instead of drawing its shapes again. Cleared with the
+// scale.
 #pragma once
 
 #include "look/draw_list.hpp"
