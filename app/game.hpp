@@ -5,7 +5,7 @@
 // subsystem builds its own clips and keeps its handlers in its own folder; this class
 // only holds the tree together so that every handler reaches the others by name. The
 // constructor, which calls every subsystem's builder, lives above them all in
-// start/game.cpp, so that app/ includes none of the folders that include it.
+// start/build_game.cpp, so that app/ includes none of the folders that include it.
 #pragma once
 
 #include "app/host.hpp"
