@@ -131,8 +131,12 @@ void Look::drawAanwijsOf(Pen& p, const clips::Clip& aanwijs) const
 
 void Look::drawBlockOf(Pen& p, const clips::Clip& element, const TextSelection* selection) const
 {
-    for (const TextBlock& b : blocks_)
-        if (b.element == &element) return drawTextBlock(p, b, selection);
+    for (const TextBlock& b : blocks_) {
+        if (b.element == &element) {
+            drawTextBlock(p, b, selection);
+            return;
+        }
+    }
 }
 
 void Look::drawElements(Pen& p, std::size_t from, std::size_t to, ButtonLook quitLook, const TextSelection* selection,
