@@ -11,7 +11,7 @@ TRACE=$3
 FIND_ONSETS=$4
 FRAGMENTS=$5
 TRIVELO_MEASURE=$6
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../../tools/game-window.sh"
 
 # The frames recorded so far.
 recorded() { echo $(($(stat -c %s "$WORK/rec.raw") / 4)); }

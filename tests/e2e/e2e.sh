@@ -6,7 +6,7 @@ set -euo pipefail
 CASE=$1
 TRIVELO=$2
 TRACE=$3
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/game-window.sh"
 
 case_title() {
     start_display

@@ -10,7 +10,7 @@ TRACE=$5
 HERE=$(cd "$(dirname "$0")" && pwd)
 DEB=$OUT/trivelo_${VERSION}_$(dpkg --print-architecture).deb
 APP_ID=$6
-. "$HERE/../e2e/lib.sh"
+. "$HERE/../../tools/game-window.sh"
 
 case_make() {
     rm -rf "$OUT"

@@ -5,7 +5,7 @@ set -euo pipefail
 TRIVELO=$1
 TRACE=$2
 OUT=$3
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../../tools/game-window.sh"
 start_display
 start_game
 # The first frame shows the title; give the backdrop's layers the same moment to settle.
