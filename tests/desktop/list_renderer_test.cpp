@@ -1,7 +1,7 @@
 // The presents of a chain draw only where the pointer was and is: what they leave must
 // be the whole frame drawn afresh, at a scale where the slots fall on whole pixels and at
-// one where they do not; and once the pointer's frames are made, a present (texts, draw
-// list, rendering) allocates nothing.
+// one where they do not, and after a resize; and once the pointer's frames are made, a
+// present (texts, draw list, rendering) allocates nothing.
 #include "app/game.hpp"
 #include "app/slots.hpp"
 #include "hosts/desktop/font_book.hpp"
@@ -76,6 +76,47 @@ TEST(ListRenderer, ChainPresentsLeaveTheWholeFrameAndAllocateNothing)
         EXPECT_EQ(allocated, 0) << w << "x" << h;
         SDL_FreeSurface(a);
         SDL_FreeSurface(b);
+    }
+    TTF_Quit();
+}
+
+// One renderer through a large window, a small one (its layers' pixels given back) and a
+// middling one: after each resize, every present leaves the frame that a renderer new to
+// that size draws.
+TEST(ListRenderer, ResizesLeaveTheFramesOfAFreshRenderer)
+{
+    ASSERT_EQ(TTF_Init(), 0);
+    { // The fonts close before TTF_Quit.
+        HeadlessHost host;
+        Game game(host);
+        host.attach(game.stage);
+        Look look(game);
+        FontBook fonts;
+        ListRenderer kept(fonts);
+        game.tick();
+        place(game, "donkergroen", 3);
+        place(game, "lichtgroen", 2);
+        DrawList list;
+        for (auto [w, h] : {std::pair {1620, 1212}, std::pair {810, 606}, std::pair {1000, 700}}) {
+            ListRenderer fresh(fonts);
+            const Letterbox view(game.space, w, h, w, h);
+            kept.setView(view);
+            fresh.setView(view);
+            SDL_Surface* a = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+            SDL_Surface* b = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+            ASSERT_TRUE(a && b);
+            for (int t = 0; t < 5; ++t) {
+                game.tick();
+                look.layOut(fonts, view);
+                look.draw(list, ButtonLook::Rest, nullptr);
+                kept.render(list, a, t == 0);
+                kept.catchUp(list);
+                fresh.render(list, b, true);
+                ASSERT_EQ(differingRows(a, b), 0) << w << "x" << h << ", tick " << t;
+            }
+            SDL_FreeSurface(a);
+            SDL_FreeSurface(b);
+        }
     }
     TTF_Quit();
 }
