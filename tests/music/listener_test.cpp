@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <set>
-#include <utility>
 
 namespace trivelo::music::ear {
 namespace {
@@ -26,19 +24,12 @@ const std::vector<Frames>& renders()
     return all;
 }
 
-// Seams where the listener does not yet hear the right successor clearly ahead; each must
-// still not fall behind by more than a clear margin, and leaves this list once it is clear.
-const std::set<std::pair<int, int>> notYetClear {{2, 3}, {5, 4}, {5, 6}, {8, 9}, {10, 11}};
-
 TEST(Listener, EveryRightSuccessorSoundsClearlyAheadOfEveryWrongOne)
 {
     const Listening l = listen(renders());
     for (const Margin& g : margins(l)) {
-        const std::string seam = std::to_string(g.from) + " > " + std::to_string(g.to);
-        if (notYetClear.contains({g.from, g.to}))
-            EXPECT_GT(g.margin, -clearMargin) << seam << " falls behind " << g.from << " > " << g.bestWrong;
-        else
-            EXPECT_GE(g.margin, clearMargin) << seam << " is not clearly ahead of " << g.from << " > " << g.bestWrong;
+        EXPECT_GE(g.margin, clearMargin) << g.from << " > " << g.to << " is not clearly ahead of " << g.from << " > "
+                                         << g.bestWrong << " (by " << g.margin << ")";
     }
 }
 

@@ -93,7 +93,7 @@ double salience(const Semitones& s, int key, int harmonics, Register r)
     double sum = fundamental, weight = 0.8;
     for (int h = 2; h <= harmonics; ++h, weight *= 0.8) {
         const double partial = s.at(key + static_cast<int>(std::lround(12 * std::log2(h))));
-        sum += weight * (r == Register::tune ? std::min(fundamental, partial) : partial);
+        sum += weight * std::min(partial, (r == Register::tune ? 1 : 4) * fundamental);
     }
     return sum;
 }

@@ -41,7 +41,8 @@ Semitones semitonesAt(const Mono& sound, long long centre, Window size);
 // note, a partial counts only as far as the fundamental is there to carry it: otherwise the
 // note an octave below the tune, whose second partial the tune supplies, would outscore it.
 // A bass note's fundamental may be faint beside its partials (and the ear supplies it), so
-// there every partial counts.
+// there a partial counts up to four times the fundamental; but a fundamental that is not
+// there at all makes no bass note, however strong the tune notes that would be its partials.
 enum class Register { tune, bass };
 double salience(const Semitones& s, int key, int harmonics, Register r);
 
