@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace trivelo::music::ear {
 
@@ -50,11 +51,13 @@ double clarity(const Chroma& c)
     return best;
 }
 
-double pearson(const Chroma& a, const Chroma& b)
+// Pearson correlation of two equally long series.
+double correlation(std::span<const double> a, std::span<const double> b)
 {
-    const double ma = std::accumulate(a.begin(), a.end(), 0.0) / 12, mb = std::accumulate(b.begin(), b.end(), 0.0) / 12;
+    const double n = static_cast<double>(a.size());
+    const double ma = std::accumulate(a.begin(), a.end(), 0.0) / n, mb = std::accumulate(b.begin(), b.end(), 0.0) / n;
     double ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < 12; ++i) ab += (a[i] - ma) * (b[i] - mb), aa += (a[i] - ma) * (a[i] - ma), bb += (b[i] - mb) * (b[i] - mb);
+    for (std::size_t i = 0; i < a.size(); ++i) ab += (a[i] - ma) * (b[i] - mb), aa += (a[i] - ma) * (a[i] - ma), bb += (b[i] - mb) * (b[i] - mb);
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
@@ -132,15 +135,6 @@ std::vector<double> foldOver(const std::vector<double>& env, long long period, s
     return smooth;
 }
 
-double correlation(const std::vector<double>& a, const std::vector<double>& b)
-{
-    const double ma = std::accumulate(a.begin(), a.end(), 0.0) / static_cast<double>(a.size());
-    const double mb = std::accumulate(b.begin(), b.end(), 0.0) / static_cast<double>(b.size());
-    double ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) ab += (a[i] - ma) * (b[i] - mb), aa += (a[i] - ma) * (a[i] - ma), bb += (b[i] - mb) * (b[i] - mb);
-    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
-}
-
 long long beatPeriod(const std::vector<double>& env)
 {
     // Autocorrelation of the strength about its mean, per overlapping pair, so that short lags
@@ -187,7 +181,7 @@ Ending endingOf(const Frames& render, long long h)
     const Chroma heard = chromaOver(s, h - 4 * second - base, h - base, ms(50));
     double best = -2;
     for (int k = 0; k < 24; ++k)
-        if (const double r = pearson(heard, keyProfile(k)); r > best) best = r, e.key = k;
+        if (const double r = correlation(heard, keyProfile(k)); r > best) best = r, e.key = k;
     e.loudness = loudnessLufs(render, h - 2 * second, h);
     e.bands = bandLevels(s, h - second - base, h - base);
     const std::vector<double> env = onsetStrength(s, h - 4 * second - base, h - base, onsetHop);
@@ -257,7 +251,7 @@ Cues cuesOf(const Frames& n, const Frames& m, long long h, const Ending& e, cons
     }
     c.bassFrom = e.bass, c.bassTo = o.bass;
     c.bass = bassMotionScore((o.bass - e.bass + 12) % 12);
-    c.key = clamp01(pearson(o.firstSecond, keyProfile(e.key)));
+    c.key = clamp01(correlation(o.firstSecond, keyProfile(e.key)));
 
     const long long lead = second / 10;
     const Frames around = mixAt(n, m, h, h - lead, h + 3 * second + lead);
