@@ -258,7 +258,8 @@ Cues cuesOf(const Frames& n, const Frames& m, long long h, const Ending& e, cons
     const Mono mix = monoOf(around, 0, static_cast<long long>(around.size() / 2));
     c.consonance = clamp01(1 - (o.clarity - clarity(chromaOver(mix, lead, lead + ms(400), ms(50)))) / 0.2);
 
-    const std::vector<double> env = onsetStrength(mix, lead, lead + 3 * second, onsetHop);
+    // Only m's first four beats are folded.
+    const std::vector<double> env = onsetStrength(mix, lead, lead + 4 * e.beat, onsetHop);
     c.beat = clamp01(correlation(e.rhythm, foldOver(env, e.beat, 0, static_cast<std::size_t>(4 * e.beat / onsetHop))));
 
     c.loudnessStep = loudnessLufs(around, lead, lead + 2 * second) - e.loudness;

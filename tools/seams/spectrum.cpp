@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
 #include <numbers>
 
 namespace trivelo::music::ear {
@@ -12,6 +13,10 @@ namespace trivelo::music::ear {
 namespace {
 
 using Complex = std::complex<double>;
+
+// The plain product: std::complex's operator* checks for infinities on every call, which
+// the transform's finite numbers never need and which costs it most of its time.
+Complex times(Complex a, Complex b) { return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()}; }
 
 // In-place iterative radix-2 transform; the size is a power of two.
 void fft(std::vector<Complex>& a)
@@ -28,8 +33,8 @@ void fft(std::vector<Complex>& a)
         const Complex step(std::cos(angle), std::sin(angle));
         for (std::size_t i = 0; i < n; i += len) {
             Complex w(1);
-            for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
-                const Complex u = a[i + k], v = a[i + k + len / 2] * w;
+            for (std::size_t k = 0; k < len / 2; ++k, w = times(w, step)) {
+                const Complex u = a[i + k], v = times(a[i + k + len / 2], w);
                 a[i + k] = u + v;
                 a[i + k + len / 2] = u - v;
             }
@@ -37,15 +42,26 @@ void fft(std::vector<Complex>& a)
     }
 }
 
+// The Hann window of a size, made once: the tool takes tens of thousands of windows of three sizes.
+const std::vector<double>& hann(std::size_t size)
+{
+    static std::map<std::size_t, std::vector<double>> made;
+    std::vector<double>& w = made[size];
+    if (w.empty())
+        for (std::size_t i = 0; i < size; ++i)
+            w.push_back(0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(size)));
+    return w;
+}
+
 // Magnitudes of bins 0..size/2 of a Hann-windowed stretch starting at `first`.
 std::vector<double> magnitudes(const Mono& sound, long long first, std::size_t size)
 {
+    const std::vector<double>& window = hann(size);
     std::vector<Complex> a(size);
     for (std::size_t i = 0; i < size; ++i) {
         const long long at = first + static_cast<long long>(i);
         const double x = at >= 0 && at < static_cast<long long>(sound.size()) ? sound[static_cast<std::size_t>(at)] : 0;
-        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(size));
-        a[i] = x * hann;
+        a[i] = x * window[i];
     }
     fft(a);
     std::vector<double> m(size / 2 + 1);
