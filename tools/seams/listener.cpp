@@ -22,11 +22,12 @@ using Chroma = std::array<double, 12>;
 // Tune notes lie in this range (G3..C7); the bass under it (E1..E3).
 constexpr int tuneLow = 55, tuneHigh = 96, bassLow = 28, bassHigh = 52;
 
-// Sums frames' semitones into pitch classes, from E2 up (below, the bass's partials would
-// drown the chord).
+// Sums frames' semitones into pitch classes, E2..C6: below, the bass's partials would drown
+// the chord; above, the partials of the tune's notes (a clarinet's G4 sounds D6 and B6
+// strongly) would add pitch classes that nobody plays.
 void addChroma(Chroma& c, const Semitones& s)
 {
-    for (int key = 40; key <= highestKey; ++key) c[static_cast<std::size_t>(key % 12)] += s.at(key);
+    for (int key = 40; key <= 84; ++key) c[static_cast<std::size_t>(key % 12)] += s.at(key);
 }
 
 double cosine(const Chroma& a, const Chroma& b)
