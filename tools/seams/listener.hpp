@@ -28,6 +28,11 @@
 // harmony (the bass's motion and the sound at the overlap), then key; pulse, level and texture
 // only tell a cut from a continuation and are nearly alike for fragments of one song.
 //
+// Limits of its hearing: it follows one voice at a time (the strongest note at the end, m's
+// first), so a fragment that ends with two lines is heard by one of them; a snare or a kick
+// under the last beat can still be read as a bass note; the key is read from pitch classes
+// that reverb and drums blur, and is rough.
+//
 // What the listener cannot say: whether people hear it so. It is a model with fixed rules and
 // weights, checked here only against the song it was written for; a person who knows the
 // tune, or who follows the bass rather than the top line, may weigh the cues otherwise.
