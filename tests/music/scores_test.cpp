@@ -33,7 +33,7 @@ TEST(ScoreFormat, BadScoresAreRefusedByFileAndLine)
         {head + "3/0 lead D4 1 90\n", "t.score:4: bad beat '3/0'"},
         {head + "2.5 lead D4 1 90\n", "t.score:4: bad beat '2.5'"},
         {head + "17 lead D4 1/2 90\n", "t.score:4: note at beat 17 starts at or after the hand-off (beat 17)"},
-        {head + "16+7/8 lead D4 1/8 90\n1/2 lead D4 1 90\n", "t.score:5: beat 1/2 is before beat 1"},
+        {head + "16+7/8 lead D4 1/8 90\n1/2 lead D4 1 90\n", "t.score:5: beat 1/2 is before the clip starts"},
         {head + "1 lead D4 1 200\n", "t.score:4: bad velocity '200'"},
         {head + "1 lead D4 0 90\n", "t.score:4: bad duration '0'"},
         {head + "16 lead D4 4 90\n", "t.score:4: note ending at beat 20 outlasts the clip"},
@@ -125,6 +125,11 @@ TEST(ScoreFormat, AnOnsetPutsBeatOneAfterTheStartAndSharesTheRestOutInBeats)
     EXPECT_EQ(s.frameOf({8, 1}), sound::handoffFrames(1));
     EXPECT_EQ(s.beatFrames(), 19 * sound::framesPerTick);
     EXPECT_EQ(s.parts[0].role, Role::lead);
+    // The onset's ticks hold a lead-in: 5/19 is 14 ticks before beat 1, the clip's first frame.
+    EXPECT_EQ(s.frameOf({5, 19}), 0);
+    EXPECT_EQ(s.frameOf({1, 2}), (14 * 1200 - 19 * 1200 / 2));
+    EXPECT_FALSE(s.startsBefore({5, 19}));
+    EXPECT_TRUE(s.startsBefore({1, 4}));
 }
 
 TEST(Scores, EachSeamOfTheSongFallsOnTheBeat)

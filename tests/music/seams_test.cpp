@@ -1,5 +1,5 @@
 // The seams of the song, as the seam analyser reads them from the scores: the lines that
-// cross a seam into the one right successor and hang before every wrong one, chord moves
+// cross a seam into the one right successor and hang or clash before every wrong one, chord moves
 // that tell right successors from wrong ones, and one tempo.
 #include "harmony.hpp"
 #include "seams.hpp"
@@ -75,17 +75,23 @@ std::vector<int> singleSuccessorFragments()
     return single;
 }
 
-TEST(Seams, ALineCrossesIntoTheOneRightSuccessorAndHangsBeforeEveryOther)
+TEST(Seams, ALineCrossesIntoTheOneRightSuccessorAndHangsOrClashesBeforeEveryOther)
 {
+    // The flute carries the song's tune through several fragments, so a line into its landing
+    // may also step into another fragment that the flute begins; there the chords must clash.
     const std::vector<int> single = singleSuccessorFragments();
     ASSERT_FALSE(single.empty());
     for (int a : single) {
+        int rightRank = 3;
+        for (int b : successors(a)) rightRank = std::min(rightRank, cues(a, b).fit.rank);
         for (int b = 1; b <= fragmentCount; ++b) {
             const SeamCues c = cues(a, b);
-            if (inSong(a, b))
+            if (inSong(a, b)) {
                 EXPECT_TRUE(c.line.resolves) << a << " > " << b << ": " << c.line.text();
-            else
-                EXPECT_FALSE(c.line.resolves) << a << " > " << b << " is wrong but " << c.line.text();
+            } else if (c.line.resolves) {
+                EXPECT_LT(c.fit.rank, rightRank) << a << " > " << b << " is wrong but " << c.line.text() << " over "
+                                                 << c.last.name() << " > " << c.next.name();
+            }
         }
     }
 }

@@ -97,7 +97,16 @@ std::int64_t Score::frameOf(const Beat& beat) const
     const std::int64_t onset = std::int64_t {onsetTicks} * sound::framesPerTick;
     const std::int64_t num = (beat.p - beat.q) * (sound::handoffFrames(fragment) - onset);
     const std::int64_t den = beat.q * beats;
-    return onset + (2 * num + den) / (2 * den);
+    // Rounded to nearest, also for a lead-in's negative offsets before beat 1.
+    const std::int64_t twice = 2 * num + den, over = 2 * den;
+    return onset + (twice >= 0 ? twice / over : -((-twice + over - 1) / over));
+}
+
+bool Score::startsBefore(const Beat& beat) const
+{
+    // (1 - beat) beats of (d - o)/n each reach back further than the onset o.
+    const std::int64_t onset = std::int64_t {onsetTicks} * sound::framesPerTick;
+    return (beat.q - beat.p) * (sound::handoffFrames(fragment) - onset) > onset * beats * beat.q;
 }
 
 int parseKey(const std::string& word)
@@ -236,7 +245,8 @@ Score parseScore(const std::string& text, const std::string& fileName)
             if (w.size() != 5) throw fail("expected '<beat> <part> <notes> <duration> <velocity>'");
             const auto beat = parseBeat(w[0]);
             if (!beat) throw fail("bad beat '" + w[0] + "' (write 3, 3+1/2 or 7/2)");
-            if (*beat < Beat{1, 1}) throw fail("beat " + w[0] + " is before beat 1");
+            // A lead-in may sound in the onset's ticks before beat 1, never before the clip starts.
+            if (s.startsBefore(*beat)) throw fail("beat " + w[0] + " is before the clip starts");
             if (!(*beat < Beat{s.beats + 1, 1}))
                 throw fail("note at beat " + w[0] + " starts at or after the hand-off (beat " +
                            std::to_string(s.beats + 1) + ")");

@@ -82,6 +82,8 @@ struct Score {
     std::int64_t lengthFrames() const { return sound::endFrames(fragment); }
     // Output frame (from the fragment's start) of a beat position, rounded to nearest.
     std::int64_t frameOf(const Beat& beat) const;
+    // True when a beat lies before the clip's start: before beat 1 by more than the onset.
+    bool startsBefore(const Beat& beat) const;
     // One beat in output frames: the hand-off distance after the onset, over n.
     double beatFrames() const
     {
