@@ -1,6 +1,7 @@
 #include "hosts/desktop/main_loop.hpp"
 
 #include "app/game.hpp"
+#include "hosts/desktop/button_repair.hpp"
 #include "hosts/desktop/desktop_host.hpp"
 #include "hosts/desktop/mouse_input.hpp"
 #include "hosts/desktop/probe.hpp"
@@ -75,6 +76,8 @@ private:
     // A window system may lose a release (SDL did so with a tiny window): while the core
     // takes the button for held, the display server's own button state is looked at.
     // Where it has none to give (Wayland) SDL's state is returned, and this finds nothing.
+    // A lost release found, SDL still takes the button for held and would drop the next
+    // press: it is told of a release, whose event then reaches no element.
     bool lookAtHeldButton()
     {
         const bool down = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
@@ -83,7 +86,9 @@ private:
             SDL_PumpEvents();
             queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP) > 0;
         }
-        return mouse_.buttonSeen(down, queued);
+        if (!mouse_.buttonSeen(down, queued)) return false;
+        repairButtonState(window_);
+        return true;
     }
 
     void updateView()

@@ -47,11 +47,10 @@ bool MouseInput::buttonDown(int windowX, int windowY)
 
 bool MouseInput::buttonUp(int windowX, int windowY, bool insideWindow)
 {
-    // Its press never came (SDL drops a press while it takes the button for still held,
-    // after a lost release): the click gets its press first.
-    bool redraw = !held() && insideWindow && buttonDown(windowX, windowY);
     RootPoint p = pointerTo(windowX, windowY);
-    redraw = release(insideWindow ? game_.stage.pressTargetAt(p.x, p.y) : nullptr) || redraw;
+    // A release whose press was never seen (the press already ended as lost, say) ends
+    // nothing and reaches no element.
+    const bool redraw = held() && release(insideWindow ? game_.stage.pressTargetAt(p.x, p.y) : nullptr);
     return updateHover(p, insideWindow) || redraw;
 }
 
@@ -70,7 +69,9 @@ bool MouseInput::buttonSeen(bool down, bool releaseQueued)
     // Up on one look may be a release still on its way to the queue; up on two looks
     // running, with none queued, is a release that will not come.
     seenUp_ = down || releaseQueued ? 0 : seenUp_ + 1;
-    return seenUp_ >= 2 && release(nullptr);
+    if (seenUp_ < 2) return false;
+    release(nullptr);
+    return true;
 }
 
 } // namespace trivelo

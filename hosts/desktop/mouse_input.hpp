@@ -5,10 +5,11 @@
 // goes to the element under the pointer, or to none when the pointer left the window
 // (the mouse is captured while a button is held, so that release still arrives).
 //
-// Every click acts, even when the window system loses half of one: a release that never
-// came is made up as a release over no element before the next press (or as soon as the
-// button is seen up with no release on its way), and a release whose press never came
-// gets its press first. The core's own pairing of a press with its release (the quit
+// A press acts where and when it happened. When the window system loses a release, the
+// press ends over no element before the next press, or as soon as the button is seen up
+// with no release on its way; the loop then puts SDL's idea of the button right, so that
+// the next real press arrives as one. A release whose press was never seen ends nothing:
+// it is not the core's. The core's own pairing of a press with its release (the quit
 // button's presstageeinde) is left as it is.
 #pragma once
 
@@ -29,7 +30,8 @@ public:
     bool buttonUp(int windowX, int windowY, bool insideWindow);
     bool left() { return quit_.left(); }
     // While held(): the button's true state, looked at by the loop, and whether a release
-    // is already queued. Up twice running with none queued: the release was lost.
+    // is already queued. Up twice running with none queued: the release was lost, and the
+    // press has ended; true then.
     bool held() const { return quit_.held(); }
     bool buttonSeen(bool down, bool releaseQueued);
 
