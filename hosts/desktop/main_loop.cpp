@@ -7,6 +7,7 @@
 #include "hosts/desktop/probe.hpp"
 #include "hosts/desktop/scene.hpp"
 #include "hosts/desktop/window_icon.hpp"
+#include "hosts/shared/tick_runner.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <algorithm>
@@ -54,15 +55,10 @@ public:
 private:
     void runDueTicks()
     {
-        const long long due = device_.ticksDue();
-        while (game_.stage.ticks() < due) {
-            const long long tick = game_.stage.ticks() + 1;
-            device_.beginTick(tick);
-            game_.tick();
-            device_.endTick();
+        trivelo::runDueTicks(game_, device_, [this](long long tick) {
             probe::tickRan(tick);
-            if (host_.exitRequested()) return;
-        }
+            return !host_.exitRequested();
+        });
     }
 
     // Rounded up: waking a little after a tick comes due costs nothing, waking before it

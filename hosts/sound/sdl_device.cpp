@@ -50,7 +50,7 @@ bool SdlSoundDevice::restartAudio()
     return audioStarted_;
 }
 
-SdlSoundDevice::SdlSoundDevice(const sound::Recordings& recordings) : mixer_(recordings), recordings_(recordings) {}
+SdlSoundDevice::SdlSoundDevice(const sound::Recordings& recordings) : mixer_(recordings) {}
 
 SdlSoundDevice::~SdlSoundDevice()
 {
@@ -79,9 +79,9 @@ bool SdlSoundDevice::openDevice(long long resumeAt)
     if (device_ == 0) return false;
     // The mixer is idle while no device is open: it can be set up from here.
     mixer_.reset(resumeAt);
-    mixer_.setVolume(volume_, balance_, resumeAt);
-    for (const sound::StartedVoices::Voice& v : started_.voices())
-        if (ringsAt(v, resumeAt)) mixer_.resumeFragment(v.fragment, v.start);
+    mixer_.setVolume(grid_.volume(), grid_.balance(), resumeAt);
+    for (const sound::StartedVoices::Voice& v : grid_.voices().voices())
+        if (sound::ringsAt(v.fragment, v.start, resumeAt)) mixer_.resumeFragment(v.fragment, v.start);
     lastCallbackMicros_.store(0);
     openedAt_ = steadyMicros();
     SDL_PauseAudioDevice(device_, 0);
@@ -140,7 +140,7 @@ long long SdlSoundDevice::ticksDue()
     const long long now = steadyMicros();
     // While the host was away (the whole process stopped, say) the device's silence tells
     // nothing about the device: it is judged from now on.
-    if (clock_.look(now, tick_) > sound::TickClock::awayMicros) watchFrom_ = now;
+    if (clock_.look(now, grid_.tick()) > sound::TickClock::awayMicros) watchFrom_ = now;
     // A device that stopped without its event reaching us is lost all the same.
     if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) loseDevice();
     // So is one that has stopped asking for sound: the ticks must not stop with it.
@@ -195,40 +195,26 @@ long long SdlSoundDevice::microsUntilDue(long long tick)
 
 void SdlSoundDevice::beginTick(long long tick)
 {
-    tick_ = tick;
-    inTick_ = true;
+    grid_.beginTick(tick);
 }
 
 void SdlSoundDevice::startFragment(int fragment)
 {
     if (fragment < 1 || fragment > fragmentCount) return;
-    // The grid moved with the press's stop, but the stream may have moved on since (the
-    // press's other steps, the thread preempted): laid again here, the press's fragment
-    // goes out in the same call that reads where the stream stands.
-    if (restarted_ && !inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
-    restarted_ = false;
-    const long long at = position();
-    started_.add(fragment, at, [&](const sound::StartedVoices::Voice& v) { return ringsAt(v, at); });
-    if (device_ != 0) mixer_.startFragment(fragment, position());
+    // The press's fragment goes out in the same call that reads where the stream stands.
+    const sound::TickGrid::Start s = grid_.start(fragment, device_ != 0, mixer_.committed());
+    if (device_ != 0) mixer_.startFragment(fragment, s.at);
 }
 
 void SdlSoundDevice::stopAllSounds()
 {
-    // Between ticks only a press stops the sound, and it has just stopped every chain: the
-    // grid may move to the press.
-    if (!inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
-    restarted_ = !inTick_;
-    started_.clear();
-    if (device_ != 0) mixer_.stopAll(position());
+    const long long at = grid_.stopAll(device_ != 0, mixer_.committed());
+    if (device_ != 0) mixer_.stopAll(at);
 }
 
 void SdlSoundDevice::setVolume(double volume, double balance)
 {
-    // The core sets the volume on every tick; only a change is worth a request.
-    if (volume == volume_ && balance == balance_) return;
-    volume_ = volume;
-    balance_ = balance;
-    if (device_ != 0) mixer_.setVolume(volume, balance, position());
+    if (grid_.setVolume(volume, balance) && device_ != 0) mixer_.setVolume(volume, balance, grid_.position());
 }
 
 void SdlSoundDevice::outputDeviceRemoved(std::uint32_t id)
@@ -240,11 +226,6 @@ void SdlSoundDevice::outputDeviceAdded()
 {
     // While on the steady clock: try it at once rather than at the next retry.
     if (device_ == 0) deviceAdded_ = true;
-}
-
-bool SdlSoundDevice::ringsAt(const sound::StartedVoices::Voice& v, long long position) const
-{
-    return v.start + static_cast<long long>(recordings_[v.fragment].size() / sound::channels) > position;
 }
 
 SdlSoundDevice::Figures SdlSoundDevice::figures() const

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "hosts/sound/mixer.hpp"
-#include "hosts/sound/sound_device.hpp"
-#include "hosts/sound/tick_clock.hpp"
+#include "hosts/shared/sound_device.hpp"
+#include "hosts/shared/tick_grid.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -49,7 +49,7 @@ public:
     long long ticksDue() override;
     long long microsUntilDue(long long tick) override;
     void beginTick(long long tick) override;
-    void endTick() override { inTick_ = false; }
+    void endTick() override { grid_.endTick(); }
     void startFragment(int fragment) override;
     void stopAllSounds() override;
     void setVolume(double volume, double balance) override;
@@ -80,31 +80,26 @@ private:
     long long lastLive() const;
     void closeDevice();
     static void callback(void* self, std::uint8_t* stream, int bytes);
-    long long position() const { return clock_.positionOf(tick_); }
     long long blockMicros() const { return 1000000LL * blockFrames_ / sound::sampleRate; }
-    bool ringsAt(const sound::StartedVoices::Voice& v, long long position) const;
 
     sound::Mixer mixer_;
-    sound::Recordings recordings_;
-    sound::TickClock clock_ {tickLead, pressLead};
+    sound::TickGrid grid_ {tickLead, pressLead};
+    // The grid's clock, which the device moves between the stream and the steady clock.
+    sound::TickClock& clock_ = grid_.clock();
     std::uint32_t device_ = 0;
-    long long tick_ = 0;
-    bool inTick_ = false;
-    // A press has stopped the sound and moved the grid; its fragment is yet to start.
-    bool restarted_ = false;
     int blockFrames_ = bufferFrames;
     // The device was closed to be opened again with the larger blocks.
     bool largerBlocks_ = false;
     bool audioStarted_ = false, deviceAdded_ = false;
     long long nextRetry_ = 0, openedAt_ = 0, watchFrom_ = 0;
-    double volume_ = 1, balance_ = 0;
-    // The voices started since the last stop (at stream positions), to pick up where they
-    // are on a new device.
-    sound::StartedVoices started_;
 
     std::atomic<long long> lastCallbackMicros_ {0};
     std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, dryCallbacks_ {0}, slowCallbacks_ {0};
     long long losses_ = 0, reopens_ = 0;
 };
+
+// The default sound device through SDL's audio, with our mixer and the embedded
+// fragments; silent on the steady clock while there is no sound device.
+std::unique_ptr<SoundDevice> openSoundDevice();
 
 } // namespace trivelo

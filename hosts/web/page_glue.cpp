@@ -1,16 +1,20 @@
 // The page's module: the game, its look and the web host, driven by the page's
-// JavaScript (page/host.js) through these few calls. Positions come in device pixels of
-// the canvas, which is `pixelW` x `pixelH` of them; everything else is the core's and
+// JavaScript (page/host.js) through these few calls, whose numbers page_calls.hpp names.
+// Positions come in device pixels of the canvas, which is `pixelW` x `pixelH` of them;
+// what a pointer event does is the shared pointer rules', everything else the core's and
 // the look's.
 #include "app/game.hpp"
-#include "hosts/sound/sound_format.hpp"
-#include "hosts/sound/voices.hpp"
+#include "hosts/shared/pointer_input.hpp"
+#include "hosts/shared/sound_format.hpp"
+#include "hosts/shared/tick_runner.hpp"
+#include "hosts/shared/voices.hpp"
 #include "hosts/web/list_json.hpp"
 #include "hosts/web/web_device.hpp"
 #include "hosts/web/web_host.hpp"
 #include "hosts/web/web_metrics.hpp"
 #include "look/faces.hpp"
 #include "look/look.hpp"
+#include "page_calls.hpp"
 
 #include <emscripten.h>
 
@@ -21,10 +25,6 @@
 namespace trivelo {
 
 namespace {
-
-// What a call tells the page, as bits (page/host.js reads them): the run has ended, so
-// the page closes; the game took a press, which then starts no text selection.
-enum Reply : int { close = 2, taken = 4 };
 
 class Page {
 public:
@@ -41,42 +41,26 @@ public:
     int frame(double contextFrame, double micros)
     {
         runDueTicks(contextFrame, micros);
-        return host_.takeCloseRequest() ? close : 0;
+        return host_.takeCloseRequest() ? calls::reply::close : 0;
     }
 
     int pointer(int kind, double x, double y, int inside, double contextFrame, double micros)
     {
         // The page sends nothing else; should it, it hears of it rather than a guess.
-        if (kind < 0 || kind > 3 || !std::isfinite(x) || !std::isfinite(y)) {
+        const bool known = kind == calls::pointer::move || kind == calls::pointer::press || kind == calls::pointer::release
+            || kind == calls::pointer::leave;
+        if (!known || !std::isfinite(x) || !std::isfinite(y)) {
             std::fprintf(stderr, "trivelo: a pointer event the game does not know (kind %d at %g, %g), left alone\n", kind, x, y);
             return 0;
         }
         runDueTicks(contextFrame, micros);
-        const RootPoint p = view_.fromWindow(x, y);
-        game_.stage.pointerMoved(p.x);
-        int reply = 0;
-        switch (kind) {
-        case 1: {
-            clips::Clip* target = game_.stage.pressTargetAt(p.x, p.y);
-            quit_.press(target && target == game_.controls.eindeknop);
-            if (target) {
-                game_.stage.press(*target);
-                reply |= taken;
-            }
-            break;
-        }
-        case 2: {
-            quit_.release();
-            game_.stage.release(inside ? game_.stage.pressTargetAt(p.x, p.y) : nullptr);
-            break;
-        }
-        default: break;
-        }
-        if (kind == 3)
-            quit_.left();
-        else
-            quit_.pointerOver(inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop);
-        if (host_.takeCloseRequest()) reply |= close;
+        PointerInput::Result r;
+        if (kind == calls::pointer::move) r = pointer_.moved(x, y, inside != 0);
+        if (kind == calls::pointer::press) r = pointer_.pressed(x, y);
+        if (kind == calls::pointer::release) r = pointer_.released(x, y, inside != 0);
+        if (kind == calls::pointer::leave) r = pointer_.left(x, y);
+        int reply = r.taken ? calls::reply::taken : 0;
+        if (host_.takeCloseRequest()) reply |= calls::reply::close;
         pointerMoved_ = true;
         return reply;
     }
@@ -105,15 +89,10 @@ private:
     void runDueTicks(double contextFrame, double micros)
     {
         device_.clockAt(static_cast<long long>(contextFrame), static_cast<long long>(micros));
-        const long long due = device_.ticksDue();
-        while (game_.stage.ticks() < due) {
-            device_.beginTick(game_.stage.ticks() + 1);
-            game_.tick();
-            device_.endTick();
-        }
+        trivelo::runDueTicks(game_, device_, [](long long) { return true; });
     }
 
-    ButtonLook quitLook() const { return quit_.look(); }
+    ButtonLook quitLook() const { return pointer_.quitLook(); }
 
     WebDevice device_;
     WebHost host_;
@@ -125,7 +104,7 @@ private:
     ListJson json_;
     std::uint64_t drawnKey_ = 0;
     bool drawn_ = false, resend_ = true;
-    QuitButtonState quit_;
+    PointerInput pointer_ {game_, view_};
     bool pointerMoved_ = false;
 };
 
@@ -149,19 +128,20 @@ EMSCRIPTEN_KEEPALIVE void tv_view(int pixelW, int pixelH)
     page->view(pixelW, pixelH);
 }
 
-// The letterbox for the page's renderer: 0 scale, 1 and 2 the root space's origin in
-// device pixels, 3..6 the whole pixels it covers (left, top, right, bottom).
+// The letterbox for the page's renderer: its scale, the root space's origin in device
+// pixels, and the whole pixels it covers.
 EMSCRIPTEN_KEEPALIVE double tv_view_figure(int which)
 {
+    namespace figure = trivelo::calls::viewFigure;
     const trivelo::Letterbox& v = page->letterbox();
     switch (which) {
-    case 0: return v.scale();
-    case 1: return v.pixelX(0);
-    case 2: return v.pixelY(0);
-    case 3: return v.left();
-    case 4: return v.top();
-    case 5: return v.right();
-    case 6: return v.bottom();
+    case figure::scale: return v.scale();
+    case figure::ox: return v.pixelX(0);
+    case figure::oy: return v.pixelY(0);
+    case figure::left: return v.left();
+    case figure::top: return v.top();
+    case figure::right: return v.right();
+    case figure::bottom: return v.bottom();
     default: return 0;
     }
 }
@@ -171,7 +151,7 @@ EMSCRIPTEN_KEEPALIVE int tv_frame(double contextFrame, double micros)
     return page->frame(contextFrame, micros);
 }
 
-// kind: 0 move, 1 press, 2 release, 3 the pointer left the page.
+// kind: a calls::pointer, the leave one when the pointer left the page.
 EMSCRIPTEN_KEEPALIVE int tv_pointer(int kind, double x, double y, int inside, double contextFrame, double micros)
 {
     return page->pointer(kind, x, y, inside, contextFrame, micros);
@@ -199,12 +179,13 @@ EMSCRIPTEN_KEEPALIVE int tv_face_count()
 EMSCRIPTEN_KEEPALIVE int tv_sound_figure(int which)
 {
     namespace sound = trivelo::sound;
+    namespace figure = trivelo::calls::soundFigure;
     switch (which) {
-    case 0: return sound::maxVoices;
-    case 1: return sound::stopFadeFrames;
-    case 2: return sound::volumeRampFrames;
-    case 3: return sound::sampleRate;
-    case 4: return trivelo::fragmentCount;
+    case figure::maxVoices: return sound::maxVoices;
+    case figure::stopFadeFrames: return sound::stopFadeFrames;
+    case figure::volumeRampFrames: return sound::volumeRampFrames;
+    case figure::sampleRate: return sound::sampleRate;
+    case figure::fragments: return trivelo::fragmentCount;
     default: return 0;
     }
 }

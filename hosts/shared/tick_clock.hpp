@@ -13,7 +13,7 @@
 // lost or run twice across either switch.
 #pragma once
 
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 
 namespace trivelo::sound {
 
