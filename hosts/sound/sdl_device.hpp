@@ -38,8 +38,13 @@ public:
     // Without a device, the default device is tried this often, in microseconds; each try
     // starts SDL's audio afresh, a few milliseconds of the main thread.
     static constexpr long long retryMicros = 1000000;
-    // A device whose callback has not come for this long is taken for lost.
-    static constexpr long long stalledMicros = 500000;
+    // The steady clock runs the ticks until the stream is seen to take its frames at the
+    // steady clock's pace, judged over this long; only then does the stream drive them.
+    static constexpr long long judgeMicros = 100000;
+    // A stream whose callback has not come for this long is slow: the steady clock carries
+    // the ticks on from its last callback, and the stream stays open until it is seen to
+    // run again. Only SDL's word (a stopped or removed device) makes a device lost.
+    static constexpr long long slowMicros = 100000;
 
     // On the default device, or, when none opens, silent on the steady clock until one
     // does (figures().onDevice tells which).
@@ -75,7 +80,11 @@ public:
 private:
     explicit SdlSoundDevice(const sound::Recordings& recordings);
     bool restartAudio();
-    bool openDevice(long long resumeAt);
+    bool openDevice();
+    // The stream is seen to run: it takes over the ticks from where they stand.
+    void judgeStream(long long now);
+    void takeOver(long long now);
+    bool streaming() const { return device_ != 0 && clock_.onStream(); }
     // When the device last showed that it lives (or when we began to watch it).
     long long lastLive() const;
     void closeDevice();
@@ -92,6 +101,8 @@ private:
     bool largerBlocks_ = false;
     bool audioStarted_ = false, deviceAdded_ = false;
     long long nextRetry_ = 0, openedAt_ = 0, watchFrom_ = 0;
+    // Where the judging of the stream began: the steady clock and the stream's position.
+    long long judgedFrom_ = -1, judgedFrames_ = 0;
 
     std::atomic<long long> lastCallbackMicros_ {0};
     std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, dryCallbacks_ {0}, slowCallbacks_ {0};
