@@ -1,8 +1,8 @@
-// The page's module: the Page (page.hpp), driven by the page's JavaScript (page/host.js)
+// The page's module: the Page (web_page.hpp), driven by the page's JavaScript (page/host.js)
 // through these few calls, whose numbers page_calls.hpp names.
 #include "hosts/shared/sound_format.hpp"
 #include "hosts/shared/voices.hpp"
-#include "hosts/web/page.hpp"
+#include "hosts/web/web_page.hpp"
 #include "look/faces.hpp"
 #include "page_calls.hpp"
 

@@ -21,7 +21,7 @@
 #include "playback/fragment_timing.hpp"
 
 #ifdef __EMSCRIPTEN__
-#include "hosts/web/page.hpp"
+#include "hosts/web/web_page.hpp"
 #include "page_calls.hpp"
 #else
 #include "hosts/headless/headless_host.hpp"

@@ -1,4 +1,4 @@
-#include "hosts/web/page.hpp"
+#include "hosts/web/web_page.hpp"
 
 #include "hosts/shared/tick_runner.hpp"
 #include "page_calls.hpp"
