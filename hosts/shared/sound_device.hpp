@@ -1,9 +1,10 @@
 // SoundDevice: a host's sound output and frame clock in one (SDL's audio on the desktop,
 // the page's audio context on the web).
 //
-// The frame clock is driven by the sound: with a device, tick k falls on a fixed sample of
-// the output stream, so ticks and sound can never drift apart; without one, a steady
-// clock stands in and the game runs silent until a device opens.
+// The frame clock is driven by the sound: with a device that is seen to run, tick k falls
+// on a fixed sample of the output stream, so ticks and sound can never drift apart; until
+// then, and while the device is slow or gone, a steady clock runs the ticks on time and
+// the game is silent.
 #pragma once
 
 #include <cstdint>

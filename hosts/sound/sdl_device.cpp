@@ -223,7 +223,7 @@ long long SdlSoundDevice::microsUntilDue(long long tick)
     const long long at = last + blocks * blockMicros();
     // A callback overdue (devices often take several blocks at once, then pause; or one
     // stalls): look again within half a block, well inside the lead; ticksDue() decides
-    // whether the device is lost.
+    // whether the stream is slow.
     return at > now ? at - now : blockMicros() / 2;
 }
 

@@ -1,5 +1,5 @@
 // SdlSoundDevice: the sound device on SDL's audio, with our mixer; its stream drives the
-// frame clock. Declared apart from openSoundDevice() so that the measuring program can
+// frame clock once it is seen to run (see judgeStream()). Declared apart from openSoundDevice() so that the measuring program can
 // read its figures; the game only needs the SoundDevice interface.
 //
 // Output: 48 kHz, stereo, s16, in blocks of 256 frames (5.3 ms), or of 512 (10.7 ms) on

@@ -17,6 +17,7 @@ if ! start_pulse "$WORK"; then
 fi
 start_display
 SDL_AUDIODRIVER=pulse "$TRIVELO_MEASURE" >"$WORK/game.out" 2>"$WORK/game.err" &
+# shellcheck disable=SC2034 # lib.sh's cleanup ends the game by it
 GAME_PID=$!
 streams() { pactl list short sink-inputs | awk '{ print $1 }' | tr '\n' ' '; }
 wait_for 10 bash -c "[ -n \"\$(pactl list short sink-inputs)\" ]" || fail "the game opened no stream: $(cat "$WORK/game.err")"
