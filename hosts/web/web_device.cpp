@@ -17,12 +17,12 @@ void WebDevice::clockAt(long long contextFrame, long long micros)
         if (running)
             offset_ = -contextFrame;
         else
-            grid_.clock().toSteady(0, micros);
+            clock_.toSteady(0, micros);
     } else if (running_ && !running) {
-        grid_.clock().toSteady(contextFrame_ + offset_, micros);
+        clock_.toSteady(contextFrame_ + offset_, micros);
     }
-    if (running && !running_ && !grid_.clock().onStream()) {
-        const long long resumeAt = grid_.clock().toStream(micros);
+    if (running && !running_ && !clock_.onStream()) {
+        const long long resumeAt = clock_.toStream(micros);
         offset_ = resumeAt - contextFrame;
         // The press that let the audio run has most likely just started a voice: it starts
         // whole, a press's lead ahead of the context, rather than part-way in. The stream
@@ -40,7 +40,7 @@ void WebDevice::clockAt(long long contextFrame, long long micros)
                 web::soundStart(v.fragment, static_cast<double>(v.start - offset_), 0, 0);
         return;
     }
-    running_ = running && grid_.clock().onStream();
+    running_ = running && clock_.onStream();
 }
 
 void WebDevice::beginTick(long long tick)

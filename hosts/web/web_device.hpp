@@ -20,7 +20,7 @@ public:
     // not run) and the steady clock in microseconds.
     void clockAt(long long contextFrame, long long micros);
 
-    long long ticksDue() override { return grid_.clock().ticksDue(committed(), micros_); }
+    long long ticksDue() override { return clock_.ticksDue(committed(), micros_); }
     // The page looks at the clock on a timer of its own, twice a tick; it never sleeps on this.
     long long microsUntilDue(long long) override { return 0; }
     void beginTick(long long tick) override;
@@ -44,6 +44,8 @@ private:
     void sendGains(long long position);
 
     sound::TickGrid grid_ {tickLead, pressLead};
+    // The grid's clock, which the device moves between the context and the steady clock.
+    sound::TickClock& clock_ = grid_.clock();
     bool started_ = false, running_ = false;
     long long contextFrame_ = 0, micros_ = 0;
     // Stream position minus context frame, fixed each time the stream takes over.
