@@ -14,7 +14,7 @@ bool MouseInput::moved(int windowX, int windowY)
 
 bool MouseInput::buttonDown(int windowX, int windowY)
 {
-    const PointerInput::Result r = pointer_.pressed(windowX, windowY);
+    const PointerInput::Result r = pointer_.pressed(windowX, windowY, true);
     if (r.ended) ended();
     SDL_CaptureMouse(SDL_TRUE);
     bool redraw = selection_.clear() || r.lookChanged;

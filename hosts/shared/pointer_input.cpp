@@ -24,7 +24,7 @@ PointerInput::Result PointerInput::moved(double x, double y, bool inside)
     return r;
 }
 
-PointerInput::Result PointerInput::pressed(double x, double y)
+PointerInput::Result PointerInput::pressed(double x, double y, bool inside)
 {
     const ButtonLook before = quit_.look();
     Result r;
@@ -33,7 +33,7 @@ PointerInput::Result PointerInput::pressed(double x, double y)
     seenUp_ = 0;
     r.at = toRoot(x, y);
     clips::Clip* target = game_.stage.pressTargetAt(r.at.x, r.at.y);
-    quit_.pointerOver(over(r.at, true));
+    quit_.pointerOver(over(r.at, inside));
     quit_.press(target && target == game_.controls.eindeknop);
     if (target) {
         game_.stage.press(*target);

@@ -33,7 +33,7 @@ public:
         bool ended = false;
     };
     Result moved(double x, double y, bool inside);
-    Result pressed(double x, double y);
+    Result pressed(double x, double y, bool inside);
     Result released(double x, double y, bool inside);
     // The pointer left the window (at the point given).
     Result left(double x, double y);

@@ -34,7 +34,7 @@ int Page::pointer(int kind, double x, double y, int inside, double contextFrame,
     runDueTicks(contextFrame, micros);
     PointerInput::Result r;
     if (kind == calls::pointer::move) r = pointer_.moved(x, y, inside != 0);
-    if (kind == calls::pointer::press) r = pointer_.pressed(x, y);
+    if (kind == calls::pointer::press) r = pointer_.pressed(x, y, inside != 0);
     if (kind == calls::pointer::release) r = pointer_.released(x, y, inside != 0);
     if (kind == calls::pointer::leave) r = pointer_.left(x, y);
     int reply = r.taken ? calls::reply::taken : 0;

@@ -125,7 +125,7 @@ public:
         const int quits = host_.quits;
         PointerInput::Result r;
         if (kind == Kind::move) r = pointer_.moved(x, y, inside);
-        if (kind == Kind::press) r = pointer_.pressed(x, y);
+        if (kind == Kind::press) r = pointer_.pressed(x, y, inside);
         if (kind == Kind::release) r = pointer_.released(x, y, inside);
         if (kind == Kind::leave) r = pointer_.left(x, y);
         return {r.taken, host_.quits != quits};

@@ -81,7 +81,7 @@ TEST(PointerInput, ALostReleaseIsFoundOnTwoLooksUpWithNoneOnItsWay)
         game.tick();
         const Letterbox view(game.space, 540, 404, 540, 404);
         PointerInput pointer(game, view);
-        pointer.pressed(view.pixelX(game.controls.knop->rootX() + 1), view.pixelY(game.controls.knop->rootY() + 1));
+        pointer.pressed(view.pixelX(game.controls.knop->rootX() + 1), view.pixelY(game.controls.knop->rootY() + 1), true);
         ASSERT_TRUE(pointer.held());
         int lostOn = 0;
         for (int i = 0; c.looks[i]; ++i)
