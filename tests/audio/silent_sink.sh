@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# silent_sink.sh TRIVELO_MEASURE: the game on a sink that nobody reads (PulseAudio's null
-# sink with no recorder, which takes its samples in 2-second blocks, as a stalled
-# Bluetooth or HDMI output may). The ticks run on time from the start whatever the device
-# does, and the stream is never torn down for being slow. TRIVELO_MEASURE is the game with
-# a probe that reports its ticks once a second.
+# silent_sink.sh TRIVELO_MEASURE TRIVELO_TRACE: the game on a sink that nobody reads
+# (PulseAudio's null sink with no recorder, which takes its samples in 2-second blocks, as
+# a stalled Bluetooth or HDMI output may). The ticks run on time from the start whatever
+# the device does: the level shows "50" with the first frames, the ticks keep to 40 a
+# second, and the stream is never torn down for being slow. TRIVELO_MEASURE is the game
+# with a probe that reports its ticks once a second.
 #
 # Exits 77 (skipped) only when PulseAudio cannot start at all.
 set -euo pipefail
 TRIVELO_MEASURE=$1
+# shellcheck disable=SC2034 # lib.sh asks it for the bounds of elements
+TRACE=$2
 . "$(dirname "$0")/../e2e/lib.sh"
 
 if ! start_pulse "$WORK"; then
@@ -16,12 +19,28 @@ if ! start_pulse "$WORK"; then
     exit 77
 fi
 start_display
-SDL_AUDIODRIVER=pulse "$TRIVELO_MEASURE" >"$WORK/game.out" 2>"$WORK/game.err" &
-# shellcheck disable=SC2034 # lib.sh's cleanup ends the game by it
-GAME_PID=$!
+# lib.sh starts "$TRIVELO" with the dummy driver; this wrapper puts PulseAudio back.
+cat >"$WORK/trivelo-pulse" <<WRAP
+#!/bin/sh
+SDL_AUDIODRIVER=pulse exec "$TRIVELO_MEASURE"
+WRAP
+chmod +x "$WORK/trivelo-pulse"
+TRIVELO=$WORK/trivelo-pulse start_game
+
+# The level is drawn on the second tick, 25 ms after the first: it shows with the first
+# frames. (Waiting on this device, the game ran one tick in its first second, and the
+# level showed only once it gave the stream up; the count of ticks below tells that.)
+level=$(bounds slider.textInput.displaylevel)
+shown=0
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+    if area_has dark "$level"; then shown=1; break; fi
+    sleep 0.05
+done
+[ $shown = 1 ] || fail "the level was not shown with the first frames: $(grep '^probe' "$WORK/game.err" || true)"
+
 streams() { pactl list short sink-inputs | awk '{ print $1 }' | tr '\n' ' '; }
-wait_for 10 bash -c "[ -n \"\$(pactl list short sink-inputs)\" ]" || fail "the game opened no stream: $(cat "$WORK/game.err")"
 first=$(streams)
+[ -n "$first" ] || fail "the game opened no stream: $(cat "$WORK/game.err")"
 # Four whole seconds of ticks; the stream is looked at all the while.
 seconds() { grep -c '^probe second' "$WORK/game.err" || true; }
 same_stream() {
