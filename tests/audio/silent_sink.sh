@@ -40,7 +40,7 @@ done
 
 streams() { pactl list short sink-inputs | awk '{ print $1 }' | tr '\n' ' '; }
 first=$(streams)
-[ -n "$first" ] || fail "the game opened no stream: $(cat "$WORK/game.err")"
+[ -n "$first" ] || fail "the game has no stream on the sink: $(cat "$WORK/game.err")"
 # Four whole seconds of ticks; the stream is looked at all the while.
 seconds() { grep -c '^probe second' "$WORK/game.err" || true; }
 same_stream() {
