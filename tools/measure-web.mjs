@@ -56,21 +56,22 @@ console.log(`load to first frame (median of 15): ${median(loads).toFixed(1)} ms 
     const page = await context.newPage();
     await page.goto(url);
     await page.waitForSelector('html[data-ready]');
-    const ms = await page.evaluate(([presses, ticks, repeats]) => {
+    const ms = await page.evaluate(async ([presses, ticks, repeats]) => {
+      const { pointer } = await import('./calls.js');
       const v = window.trivelo.view;
       const tv = window.trivelo.module;
       const t0 = performance.now();
       let micros = Math.round(performance.now() * 1000) + 1e9;
       for (const [x, y] of presses) {
         const px = v.ox + x * v.scale, py = v.oy + y * v.scale;
-        tv._tv_pointer(1, px, py, 1, -1, micros);
-        tv._tv_pointer(2, px, py, 1, -1, micros);
+        tv._tv_pointer(pointer.press, px, py, 1, -1, micros);
+        tv._tv_pointer(pointer.release, px, py, 1, -1, micros);
       }
       const [x2, y2] = presses[presses.length - 1];
       for (let r = 0; r < repeats; ++r) {
         if (r > 0) {
-          tv._tv_pointer(1, v.ox + x2 * v.scale, v.oy + y2 * v.scale, 1, -1, micros);
-          tv._tv_pointer(2, v.ox + x2 * v.scale, v.oy + y2 * v.scale, 1, -1, micros);
+          tv._tv_pointer(pointer.press, v.ox + x2 * v.scale, v.oy + y2 * v.scale, 1, -1, micros);
+          tv._tv_pointer(pointer.release, v.ox + x2 * v.scale, v.oy + y2 * v.scale, 1, -1, micros);
         }
         micros += ticks * 25000;
         tv._tv_frame(-1, micros);

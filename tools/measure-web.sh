@@ -20,7 +20,7 @@ DRIVER=$BUILD/web-tests/node_modules/playwright-core/index.mjs
 kb() { awk -v b="$1" 'BEGIN { printf "%.1f KB", b / 1024 }'; }
 gz() { gzip -9 -c "$1" | wc -c; }
 code=0
-for f in trivelo.wasm trivelo.js host.js canvas.js sound.js files.js index.html $(cd "$PAGE" && ls fonts/*.woff2); do
+for f in trivelo.wasm trivelo.js host.js canvas.js sound.js files.js calls.js index.html $(cd "$PAGE" && ls fonts/*.woff2); do
     code=$((code + $(gz "$PAGE/$f")))
 done
 music=$(cat "$PAGE"/music/*.ogg | wc -c)

@@ -3,7 +3,7 @@
 // finishes before the program ends. Commands and addresses are not for a desktop game.
 #pragma once
 
-#include "hosts/sound/sound_host.hpp"
+#include "hosts/shared/sound_host.hpp"
 
 namespace trivelo {
 

@@ -1,6 +1,6 @@
 // trivelo: the desktop game. One window, no command line.
 #include "hosts/desktop/main_loop.hpp"
-#include "hosts/sound/sound_device.hpp"
+#include "hosts/sound/sdl_device.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,11 +1,13 @@
 #include "hosts/desktop/main_loop.hpp"
 
 #include "app/game.hpp"
+#include "hosts/desktop/button_repair.hpp"
 #include "hosts/desktop/desktop_host.hpp"
 #include "hosts/desktop/mouse_input.hpp"
 #include "hosts/desktop/probe.hpp"
 #include "hosts/desktop/scene.hpp"
 #include "hosts/desktop/window_icon.hpp"
+#include "hosts/shared/tick_runner.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <algorithm>
@@ -53,15 +55,10 @@ public:
 private:
     void runDueTicks()
     {
-        const long long due = device_.ticksDue();
-        while (game_.stage.ticks() < due) {
-            const long long tick = game_.stage.ticks() + 1;
-            device_.beginTick(tick);
-            game_.tick();
-            device_.endTick();
+        trivelo::runDueTicks(game_, device_, [this](long long tick) {
             probe::tickRan(tick);
-            if (host_.exitRequested()) return;
-        }
+            return !host_.exitRequested();
+        });
     }
 
     // Rounded up: waking a little after a tick comes due costs nothing, waking before it
@@ -75,6 +72,8 @@ private:
     // A window system may lose a release (SDL did so with a tiny window): while the core
     // takes the button for held, the display server's own button state is looked at.
     // Where it has none to give (Wayland) SDL's state is returned, and this finds nothing.
+    // A lost release found, SDL still takes the button for held and would drop the next
+    // press: it is told of a release, whose event then reaches no element.
     bool lookAtHeldButton()
     {
         const bool down = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
@@ -83,7 +82,9 @@ private:
             SDL_PumpEvents();
             queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP) > 0;
         }
-        return mouse_.buttonSeen(down, queued);
+        if (!mouse_.buttonSeen(down, queued)) return false;
+        repairButtonState(window_);
+        return true;
     }
 
     void updateView()

@@ -2,7 +2,7 @@
 // ticks, and a redraw only when something visible changed.
 #pragma once
 
-#include "hosts/sound/sound_device.hpp"
+#include "hosts/shared/sound_device.hpp"
 
 #include <SDL.h>
 

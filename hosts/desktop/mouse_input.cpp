@@ -4,73 +4,44 @@
 
 namespace trivelo {
 
-RootPoint MouseInput::pointerTo(int windowX, int windowY)
-{
-    RootPoint p = scene_.view().fromWindow(windowX, windowY);
-    game_.stage.pointerMoved(p.x);
-    return p;
-}
-
-bool MouseInput::updateHover(RootPoint p, bool inside)
-{
-    return quit_.pointerOver(inside && game_.stage.pressTargetAt(p.x, p.y) == game_.controls.eindeknop);
-}
-
 bool MouseInput::moved(int windowX, int windowY)
 {
-    RootPoint p = pointerTo(windowX, windowY);
-    bool redraw = updateHover(p, true);
-    if (selection_.dragging()) redraw = selection_.drag(scene_.layOut(), p) || redraw;
+    const PointerInput::Result r = pointer_.moved(windowX, windowY, true);
+    bool redraw = r.lookChanged;
+    if (selection_.dragging()) redraw = selection_.drag(scene_.layOut(), r.at) || redraw;
     return redraw;
 }
 
 bool MouseInput::buttonDown(int windowX, int windowY)
 {
-    // The last press's release never came: it ends over no element first.
-    bool redraw = held() && release(nullptr);
-    RootPoint p = pointerTo(windowX, windowY);
+    const PointerInput::Result r = pointer_.pressed(windowX, windowY, true);
+    if (r.ended) ended();
     SDL_CaptureMouse(SDL_TRUE);
-    seenUp_ = 0;
-    redraw = updateHover(p, true) || redraw;
-    clips::Clip* target = game_.stage.pressTargetAt(p.x, p.y);
-    quit_.press(target && target == game_.controls.eindeknop);
-    if (target) {
-        redraw = selection_.clear() || redraw;
-        game_.stage.press(*target);
-    } else {
-        // Texts are no elements of the core: a press that no element takes may select.
-        redraw = selection_.clear() || redraw;
-        selection_.begin(scene_.layOut(), p);
-    }
-    return redraw || quit_.quitHeld();
+    bool redraw = selection_.clear() || r.lookChanged;
+    // Texts are no elements of the core: a press that no element takes may select.
+    if (!r.taken) selection_.begin(scene_.layOut(), r.at);
+    return redraw;
 }
 
 bool MouseInput::buttonUp(int windowX, int windowY, bool insideWindow)
 {
-    // Its press never came (SDL drops a press while it takes the button for still held,
-    // after a lost release): the click gets its press first.
-    bool redraw = !held() && insideWindow && buttonDown(windowX, windowY);
-    RootPoint p = pointerTo(windowX, windowY);
-    redraw = release(insideWindow ? game_.stage.pressTargetAt(p.x, p.y) : nullptr) || redraw;
-    return updateHover(p, insideWindow) || redraw;
-}
-
-bool MouseInput::release(clips::Clip* target)
-{
-    SDL_CaptureMouse(SDL_FALSE);
-    const bool wasQuitHeld = quit_.release();
-    game_.stage.release(target);
-    if (auto text = selection_.finish(scene_.layOut())) SDL_SetClipboardText(text->c_str());
-    return wasQuitHeld;
+    const PointerInput::Result r = pointer_.released(windowX, windowY, insideWindow);
+    if (r.ended) ended();
+    return r.lookChanged;
 }
 
 bool MouseInput::buttonSeen(bool down, bool releaseQueued)
 {
-    if (!held()) return false;
-    // Up on one look may be a release still on its way to the queue; up on two looks
-    // running, with none queued, is a release that will not come.
-    seenUp_ = down || releaseQueued ? 0 : seenUp_ + 1;
-    return seenUp_ >= 2 && release(nullptr);
+    if (!pointer_.buttonSeen(down, releaseQueued)) return false;
+    pointer_.releaseLost();
+    ended();
+    return true;
+}
+
+void MouseInput::ended()
+{
+    SDL_CaptureMouse(SDL_FALSE);
+    if (auto text = selection_.finish(scene_.layOut())) SDL_SetClipboardText(text->c_str());
 }
 
 } // namespace trivelo

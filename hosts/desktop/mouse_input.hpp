@@ -1,53 +1,42 @@
-// The mouse, turned into the core's press, release and pointer moves, plus the host's
-// own reactions to it: the quit button's looks and text selection.
-//
-// Window coordinates go to root coordinates through the scene's letterbox. A release
-// goes to the element under the pointer, or to none when the pointer left the window
-// (the mouse is captured while a button is held, so that release still arrives).
-//
-// Every click acts, even when the window system loses half of one: a release that never
-// came is made up as a release over no element before the next press (or as soon as the
-// button is seen up with no release on its way), and a release whose press never came
-// gets its press first. The core's own pairing of a press with its release (the quit
-// button's presstageeinde) is left as it is.
+// The desktop's mouse: SDL's button and motion events handed to the shared pointer rules
+// (hosts/shared/pointer_input.hpp), plus what only the window does with them: the mouse
+// captured while a button is held, so that a release outside the window still arrives,
+// and the selection of texts, which go to the clipboard.
 #pragma once
 
 #include "app/game.hpp"
 #include "hosts/desktop/scene.hpp"
-#include "look/quit_button_state.hpp"
+#include "hosts/shared/pointer_input.hpp"
 #include "look/text_selection.hpp"
 
 namespace trivelo {
 
 class MouseInput {
 public:
-    MouseInput(Game& game, Scene& scene) : game_(game), scene_(scene) {}
+    MouseInput(Game& game, Scene& scene) : scene_(scene), pointer_(game, scene.view()) {}
 
     // Each returns true when the host's own looks changed and the window must be redrawn.
     bool moved(int windowX, int windowY);
     bool buttonDown(int windowX, int windowY);
     bool buttonUp(int windowX, int windowY, bool insideWindow);
-    bool left() { return quit_.left(); }
+    bool left() { return pointer_.left(); }
     // While held(): the button's true state, looked at by the loop, and whether a release
-    // is already queued. Up twice running with none queued: the release was lost.
-    bool held() const { return quit_.held(); }
+    // is already queued. True when the release was found lost and the press has ended.
+    bool held() const { return pointer_.held(); }
     bool buttonSeen(bool down, bool releaseQueued);
 
-    ButtonLook quitLook() const { return quit_.look(); }
+    ButtonLook quitLook() const { return pointer_.quitLook(); }
     const TextSelection& selection() const { return selection_; }
     // After the stage changed: a selected text that changed is no longer selected.
     bool revalidateSelection() { return selection_.revalidate(scene_.layOut()); }
 
 private:
-    RootPoint pointerTo(int windowX, int windowY);
-    bool updateHover(RootPoint p, bool inside);
-    bool release(clips::Clip* target);
+    // A held press has ended: the window lets the mouse go, and a selection is copied.
+    void ended();
 
-    Game& game_;
     Scene& scene_;
+    PointerInput pointer_;
     TextSelection selection_;
-    QuitButtonState quit_;
-    int seenUp_ = 0;
 };
 
 } // namespace trivelo

@@ -1,7 +1,6 @@
 #include "hosts/headless/headless_host.hpp"
 
 #include "clips/stage.hpp"
-#include "playback/fragment_timing.hpp"
 
 #include <cstdarg>
 
@@ -84,7 +83,7 @@ void HeadlessHost::openAddress(std::string_view address, std::string_view window
 
 bool HeadlessHost::rings(const Voice& v) const
 {
-    return tick() - v.start < fragmentTiming[v.fragment].endFrame - startFrame;
+    return sound::ringsAt(v.fragment, v.start * sound::framesPerTick, tick() * sound::framesPerTick);
 }
 
 int HeadlessHost::soundingVoices(Voice* out) const

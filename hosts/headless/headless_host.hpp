@@ -5,7 +5,7 @@
 
 #include "app/host.hpp"
 #include "hosts/headless/headless_sound.hpp"
-#include "hosts/sound/voices.hpp"
+#include "hosts/shared/voices.hpp"
 
 #include <cstdio>
 

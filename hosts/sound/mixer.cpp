@@ -83,14 +83,9 @@ void Mixer::startVoice(int fragment, long long position, bool resumed)
             slot = &v;
             break;
         }
-    if (!slot) {
-        // All ring: a fading voice gives way first, else the oldest.
-        slot = &voices_[0];
-        for (Voice& v : voices_) {
-            bool fadingFirst = (v.fadeStep > 0) != (slot->fadeStep > 0);
-            if (fadingFirst ? v.fadeStep > 0 : v.order < slot->order) slot = &v;
-        }
-    }
+    if (!slot)
+        slot = &voices_[givingWay(maxVoices, [&](int i) { return voices_[i].fadeStep > 0; },
+            [&](int i) { return voices_[i].order; })];
     std::span<const std::int16_t> rec = recordings_[fragment];
     *slot = {rec.data(), static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, started_++, true};
     const long long first = std::max(position, cursor_);

@@ -12,9 +12,9 @@
 #pragma once
 
 #include "app/motifs.hpp"
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 #include "hosts/sound/spsc_queue.hpp"
-#include "hosts/sound/voices.hpp"
+#include "hosts/shared/voices.hpp"
 
 #include <array>
 #include <atomic>

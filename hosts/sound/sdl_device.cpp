@@ -29,13 +29,14 @@ std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& re
 {
     silenceAlsaDiagnostics();
     std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice(recordings));
-    if (!device->restartAudio() || !device->openDevice(0)) {
+    // The ticks start on the steady clock whether or not a device opens: a device's
+    // stream drives them only once it is seen to run.
+    device->clock_.toSteady(0, steadyMicros());
+    if (!device->restartAudio() || !device->openDevice()) {
         std::fprintf(stderr, "trivelo: no sound device (%s); playing silently\n", SDL_GetError());
         // Silent on the steady clock, looking for a device now and then: a sound server
         // that comes up after the game (early in a login session) is played on from then.
-        const long long now = steadyMicros();
-        device->clock_.toSteady(0, now);
-        device->nextRetry_ = now + retryMicros;
+        device->nextRetry_ = steadyMicros() + retryMicros;
     }
     return device;
 }
@@ -50,7 +51,7 @@ bool SdlSoundDevice::restartAudio()
     return audioStarted_;
 }
 
-SdlSoundDevice::SdlSoundDevice(const sound::Recordings& recordings) : mixer_(recordings), recordings_(recordings) {}
+SdlSoundDevice::SdlSoundDevice(const sound::Recordings& recordings) : mixer_(recordings) {}
 
 SdlSoundDevice::~SdlSoundDevice()
 {
@@ -58,7 +59,7 @@ SdlSoundDevice::~SdlSoundDevice()
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlSoundDevice::openDevice(long long resumeAt)
+bool SdlSoundDevice::openDevice()
 {
     // SDL's PulseAudio stream asks the server to buffer exactly one block: with the small
     // ones a server that is a little late runs dry between two of our callbacks, which no
@@ -77,15 +78,46 @@ bool SdlSoundDevice::openDevice(long long resumeAt)
     // 48 kHz frames, so the clock stays exact.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) return false;
-    // The mixer is idle while no device is open: it can be set up from here.
-    mixer_.reset(resumeAt);
-    mixer_.setVolume(volume_, balance_, resumeAt);
-    for (const sound::StartedVoices::Voice& v : started_.voices())
-        if (ringsAt(v, resumeAt)) mixer_.resumeFragment(v.fragment, v.start);
+    // The mixer mixes silence until the stream takes over (takeOver()).
+    mixer_.reset(0);
     lastCallbackMicros_.store(0);
     openedAt_ = steadyMicros();
+    judgedFrom_ = -1;
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void SdlSoundDevice::judgeStream(long long now)
+{
+    const long long committed = mixer_.committed();
+    if (judgedFrom_ < 0 || lastCallbackMicros_.load(std::memory_order_acquire) == 0) {
+        judgedFrom_ = now;
+        judgedFrames_ = committed;
+        return;
+    }
+    const long long elapsed = now - judgedFrom_;
+    if (elapsed < judgeMicros) return;
+    // At the steady clock's pace within a few blocks: a stream that has taken nothing is
+    // slow, and one that takes seconds at once (a sink that nobody reads) keeps no time.
+    const long long expected = elapsed * sound::sampleRate / 1000000;
+    const long long taken = committed - judgedFrames_;
+    const long long slack = 3 * blockFrames_;
+    judgedFrom_ = now;
+    judgedFrames_ = committed;
+    if (taken >= expected * 3 / 4 - slack && taken <= expected * 3 / 2 + slack) takeOver(now);
+}
+
+void SdlSoundDevice::takeOver(long long now)
+{
+    // With the callback held off, the mixer goes on from where the ticks stand, with the
+    // volume and the voices that still ring there.
+    SDL_LockAudioDevice(device_);
+    const long long resumeAt = clock_.toStream(now);
+    mixer_.reset(resumeAt);
+    mixer_.setVolume(grid_.volume(), grid_.balance(), resumeAt);
+    for (const sound::StartedVoices::Voice& v : grid_.voices().voices())
+        if (sound::ringsAt(v.fragment, v.start, resumeAt)) mixer_.resumeFragment(v.fragment, v.start);
+    SDL_UnlockAudioDevice(device_);
 }
 
 void SdlSoundDevice::closeDevice()
@@ -140,11 +172,15 @@ long long SdlSoundDevice::ticksDue()
     const long long now = steadyMicros();
     // While the host was away (the whole process stopped, say) the device's silence tells
     // nothing about the device: it is judged from now on.
-    if (clock_.look(now, tick_) > sound::TickClock::awayMicros) watchFrom_ = now;
+    if (clock_.look(now, grid_.tick()) > sound::TickClock::awayMicros) watchFrom_ = now;
     // A device that stopped without its event reaching us is lost all the same.
     if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) loseDevice();
-    // So is one that has stopped asking for sound: the ticks must not stop with it.
-    if (device_ != 0 && now - lastLive() > stalledMicros) loseDevice();
+    // One that has stopped asking for sound is slow, not lost: the ticks must not stop
+    // with it, and its stream stays for when it runs again.
+    if (streaming() && now - lastLive() > slowMicros) {
+        clock_.toSteady(mixer_.committed(), lastLive());
+        judgedFrom_ = -1;
+    }
     // Small blocks that the device cannot keep fed: the larger ones from here on, on the
     // same device and at once.
     if (device_ != 0 && blockFrames_ == bufferFrames && dryCallbacks_.load() >= dryCallbacksBeforeFallback) {
@@ -163,16 +199,14 @@ long long SdlSoundDevice::ticksDue()
             nextRetry_ = now + retryMicros;
         }
         deviceAdded_ = false;
-        sound::TickClock trial = clock_;
-        const long long resumeAt = trial.toStream(now);
-        if (audioStarted_ && openDevice(resumeAt)) {
-            clock_ = trial;
+        if (audioStarted_ && openDevice()) {
             // Going over to the larger blocks is no loss of the device, nor its return.
             if (!largerBlocks_) ++reopens_;
             largerBlocks_ = false;
         }
         clock_.lookLasted(steadyMicros());
     }
+    if (device_ != 0 && !clock_.onStream()) judgeStream(now);
     return clock_.ticksDue(mixer_.committed(), now);
 }
 
@@ -189,46 +223,32 @@ long long SdlSoundDevice::microsUntilDue(long long tick)
     const long long at = last + blocks * blockMicros();
     // A callback overdue (devices often take several blocks at once, then pause; or one
     // stalls): look again within half a block, well inside the lead; ticksDue() decides
-    // whether the device is lost.
+    // whether the stream is slow.
     return at > now ? at - now : blockMicros() / 2;
 }
 
 void SdlSoundDevice::beginTick(long long tick)
 {
-    tick_ = tick;
-    inTick_ = true;
+    grid_.beginTick(tick);
 }
 
 void SdlSoundDevice::startFragment(int fragment)
 {
     if (fragment < 1 || fragment > fragmentCount) return;
-    // The grid moved with the press's stop, but the stream may have moved on since (the
-    // press's other steps, the thread preempted): laid again here, the press's fragment
-    // goes out in the same call that reads where the stream stands.
-    if (restarted_ && !inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
-    restarted_ = false;
-    const long long at = position();
-    started_.add(fragment, at, [&](const sound::StartedVoices::Voice& v) { return ringsAt(v, at); });
-    if (device_ != 0) mixer_.startFragment(fragment, position());
+    // The press's fragment goes out in the same call that reads where the stream stands.
+    const sound::TickGrid::Start s = grid_.start(fragment, streaming(), mixer_.committed());
+    if (streaming()) mixer_.startFragment(fragment, s.at);
 }
 
 void SdlSoundDevice::stopAllSounds()
 {
-    // Between ticks only a press stops the sound, and it has just stopped every chain: the
-    // grid may move to the press.
-    if (!inTick_ && device_ != 0) clock_.restartAt(tick_, mixer_.committed());
-    restarted_ = !inTick_;
-    started_.clear();
-    if (device_ != 0) mixer_.stopAll(position());
+    const long long at = grid_.stopAll(streaming(), mixer_.committed());
+    if (streaming()) mixer_.stopAll(at);
 }
 
 void SdlSoundDevice::setVolume(double volume, double balance)
 {
-    // The core sets the volume on every tick; only a change is worth a request.
-    if (volume == volume_ && balance == balance_) return;
-    volume_ = volume;
-    balance_ = balance;
-    if (device_ != 0) mixer_.setVolume(volume, balance, position());
+    if (grid_.setVolume(volume, balance) && streaming()) mixer_.setVolume(volume, balance, grid_.position());
 }
 
 void SdlSoundDevice::outputDeviceRemoved(std::uint32_t id)
@@ -240,11 +260,6 @@ void SdlSoundDevice::outputDeviceAdded()
 {
     // While on the steady clock: try it at once rather than at the next retry.
     if (device_ == 0) deviceAdded_ = true;
-}
-
-bool SdlSoundDevice::ringsAt(const sound::StartedVoices::Voice& v, long long position) const
-{
-    return v.start + static_cast<long long>(recordings_[v.fragment].size() / sound::channels) > position;
 }
 
 SdlSoundDevice::Figures SdlSoundDevice::figures() const

@@ -1,5 +1,5 @@
 // SdlSoundDevice: the sound device on SDL's audio, with our mixer; its stream drives the
-// frame clock. Declared apart from openSoundDevice() so that the measuring program can
+// frame clock once it is seen to run (see judgeStream()). Declared apart from openSoundDevice() so that the measuring program can
 // read its figures; the game only needs the SoundDevice interface.
 //
 // Output: 48 kHz, stereo, s16, in blocks of 256 frames (5.3 ms), or of 512 (10.7 ms) on
@@ -8,8 +8,8 @@
 #pragma once
 
 #include "hosts/sound/mixer.hpp"
-#include "hosts/sound/sound_device.hpp"
-#include "hosts/sound/tick_clock.hpp"
+#include "hosts/shared/sound_device.hpp"
+#include "hosts/shared/tick_grid.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -38,8 +38,13 @@ public:
     // Without a device, the default device is tried this often, in microseconds; each try
     // starts SDL's audio afresh, a few milliseconds of the main thread.
     static constexpr long long retryMicros = 1000000;
-    // A device whose callback has not come for this long is taken for lost.
-    static constexpr long long stalledMicros = 500000;
+    // The steady clock runs the ticks until the stream is seen to take its frames at the
+    // steady clock's pace, judged over this long; only then does the stream drive them.
+    static constexpr long long judgeMicros = 100000;
+    // A stream whose callback has not come for this long is slow: the steady clock carries
+    // the ticks on from its last callback, and the stream stays open until it is seen to
+    // run again. Only SDL's word (a stopped or removed device) makes a device lost.
+    static constexpr long long slowMicros = 100000;
 
     // On the default device, or, when none opens, silent on the steady clock until one
     // does (figures().onDevice tells which).
@@ -49,7 +54,7 @@ public:
     long long ticksDue() override;
     long long microsUntilDue(long long tick) override;
     void beginTick(long long tick) override;
-    void endTick() override { inTick_ = false; }
+    void endTick() override { grid_.endTick(); }
     void startFragment(int fragment) override;
     void stopAllSounds() override;
     void setVolume(double volume, double balance) override;
@@ -75,36 +80,37 @@ public:
 private:
     explicit SdlSoundDevice(const sound::Recordings& recordings);
     bool restartAudio();
-    bool openDevice(long long resumeAt);
+    bool openDevice();
+    // The stream is seen to run: it takes over the ticks from where they stand.
+    void judgeStream(long long now);
+    void takeOver(long long now);
+    bool streaming() const { return device_ != 0 && clock_.onStream(); }
     // When the device last showed that it lives (or when we began to watch it).
     long long lastLive() const;
     void closeDevice();
     static void callback(void* self, std::uint8_t* stream, int bytes);
-    long long position() const { return clock_.positionOf(tick_); }
     long long blockMicros() const { return 1000000LL * blockFrames_ / sound::sampleRate; }
-    bool ringsAt(const sound::StartedVoices::Voice& v, long long position) const;
 
     sound::Mixer mixer_;
-    sound::Recordings recordings_;
-    sound::TickClock clock_ {tickLead, pressLead};
+    sound::TickGrid grid_ {tickLead, pressLead};
+    // The grid's clock, which the device moves between the stream and the steady clock.
+    sound::TickClock& clock_ = grid_.clock();
     std::uint32_t device_ = 0;
-    long long tick_ = 0;
-    bool inTick_ = false;
-    // A press has stopped the sound and moved the grid; its fragment is yet to start.
-    bool restarted_ = false;
     int blockFrames_ = bufferFrames;
     // The device was closed to be opened again with the larger blocks.
     bool largerBlocks_ = false;
     bool audioStarted_ = false, deviceAdded_ = false;
     long long nextRetry_ = 0, openedAt_ = 0, watchFrom_ = 0;
-    double volume_ = 1, balance_ = 0;
-    // The voices started since the last stop (at stream positions), to pick up where they
-    // are on a new device.
-    sound::StartedVoices started_;
+    // Where the judging of the stream began: the steady clock and the stream's position.
+    long long judgedFrom_ = -1, judgedFrames_ = 0;
 
     std::atomic<long long> lastCallbackMicros_ {0};
     std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, dryCallbacks_ {0}, slowCallbacks_ {0};
     long long losses_ = 0, reopens_ = 0;
 };
+
+// The default sound device through SDL's audio, with our mixer and the embedded
+// fragments; silent on the steady clock while there is no sound device.
+std::unique_ptr<SoundDevice> openSoundDevice();
 
 } // namespace trivelo

@@ -3,7 +3,9 @@
 #include <emscripten.h>
 
 // clang-format off
-EM_JS(void, tv_sound_start, (int fragment, double frame), { Module.host.soundStart(fragment, frame); });
+EM_JS(void, tv_sound_start, (int fragment, double frame, int goneFragment, double goneFrame), {
+    Module.host.soundStart(fragment, frame, goneFragment, goneFrame);
+});
 EM_JS(void, tv_sound_stop_all, (double frame), { Module.host.soundStopAll(frame); });
 EM_JS(void, tv_sound_gains, (double left, double right, double frame), { Module.host.soundGains(left, right, frame); });
 EM_JS(double, tv_text_width, (int face, int px, const char* text, int bytes), {
@@ -13,7 +15,10 @@ EM_JS(double, tv_text_width, (int face, int px, const char* text, int bytes), {
 
 namespace trivelo::web {
 
-void soundStart(int fragment, double contextFrame) { tv_sound_start(fragment, contextFrame); }
+void soundStart(int fragment, double contextFrame, int goneFragment, double goneFrame)
+{
+    tv_sound_start(fragment, contextFrame, goneFragment, goneFrame);
+}
 void soundStopAll(double contextFrame) { tv_sound_stop_all(contextFrame); }
 void soundGains(double left, double right, double contextFrame) { tv_sound_gains(left, right, contextFrame); }
 

@@ -7,7 +7,9 @@
 
 namespace trivelo::web {
 
-void soundStart(int fragment, double contextFrame);
+// The voice of `goneFragment` begun at `goneFrame` gives way to this one; no voice does
+// when `goneFragment` is 0.
+void soundStart(int fragment, double contextFrame, int goneFragment, double goneFrame);
 void soundStopAll(double contextFrame);
 void soundGains(double left, double right, double contextFrame);
 

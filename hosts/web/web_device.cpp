@@ -1,6 +1,6 @@
 #include "hosts/web/web_device.hpp"
 
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 #include "hosts/web/js_bridge.hpp"
 
 namespace trivelo {
@@ -28,15 +28,16 @@ void WebDevice::clockAt(long long contextFrame, long long micros)
         // whole, a press's lead ahead of the context, rather than part-way in. The stream
         // then stands behind the ticks already run, and the clock waits for it, at most a
         // quarter of a second.
-        const auto started = voices_.voices();
+        const auto started = grid_.voices().voices();
         if (!started.empty()) {
             const long long newest = started.back().start;
             if (newest < resumeAt && resumeAt - newest <= resumeWait) offset_ = newest - pressLead - contextFrame;
         }
         running_ = true;
         sendGains(contextFrame + offset_);
-        for (const sound::StartedVoices::Voice& v : voices_.voices())
-            if (ringsAt(v, resumeAt)) web::soundStart(v.fragment, static_cast<double>(v.start - offset_));
+        for (const sound::StartedVoices::Voice& v : grid_.voices().voices())
+            if (sound::ringsAt(v.fragment, v.start, resumeAt))
+                web::soundStart(v.fragment, static_cast<double>(v.start - offset_), 0, 0);
         return;
     }
     running_ = running && clock_.onStream();
@@ -44,44 +45,34 @@ void WebDevice::clockAt(long long contextFrame, long long micros)
 
 void WebDevice::beginTick(long long tick)
 {
-    tick_ = tick;
-    inTick_ = true;
-}
-
-bool WebDevice::ringsAt(const sound::StartedVoices::Voice& v, long long position) const
-{
-    return v.start + sound::endFrames(v.fragment) > position;
+    grid_.beginTick(tick);
 }
 
 void WebDevice::startFragment(int fragment)
 {
     if (fragment < 1 || fragment > fragmentCount) return;
-    const long long at = position();
-    voices_.add(fragment, at, [&](const sound::StartedVoices::Voice& v) { return ringsAt(v, at); });
-    if (running_) web::soundStart(fragment, static_cast<double>(at - offset_));
+    const sound::TickGrid::Start s = grid_.start(fragment, running_, committed());
+    // The page's graph has room for any number of voices: it is told which one gives way.
+    const sound::StartedVoices::Voice& gone = s.gaveWay;
+    if (running_)
+        web::soundStart(fragment, static_cast<double>(s.at - offset_), gone.fragment,
+            static_cast<double>(gone.start - offset_));
 }
 
 void WebDevice::stopAllSounds()
 {
-    // Between ticks only a press stops the sound, and it has just stopped every chain: the
-    // grid may move to the press.
-    if (!inTick_ && running_) clock_.restartAt(tick_, committed());
-    voices_.clear();
-    if (running_) web::soundStopAll(static_cast<double>(position() - offset_));
+    const long long at = grid_.stopAll(running_, committed());
+    if (running_) web::soundStopAll(static_cast<double>(at - offset_));
 }
 
 void WebDevice::setVolume(double volume, double balance)
 {
-    // The core sets the volume on every tick; only a change is worth a request.
-    if (volume == volume_ && balance == balance_) return;
-    volume_ = volume;
-    balance_ = balance;
-    if (running_) sendGains(position());
+    if (grid_.setVolume(volume, balance) && running_) sendGains(grid_.position());
 }
 
 void WebDevice::sendGains(long long position)
 {
-    const sound::ChannelGains g = sound::channelGains({volume_, balance_});
+    const sound::ChannelGains g = sound::channelGains({grid_.volume(), grid_.balance()});
     web::soundGains(g.left, g.right, static_cast<double>(position - offset_));
 }
 

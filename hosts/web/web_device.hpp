@@ -8,10 +8,9 @@
 // part-way in, as a returning device does on the desktop.
 #pragma once
 
-#include "hosts/sound/sound_device.hpp"
-#include "hosts/sound/sound_format.hpp"
-#include "hosts/sound/tick_clock.hpp"
-#include "hosts/sound/voices.hpp"
+#include "hosts/shared/sound_device.hpp"
+#include "hosts/shared/sound_format.hpp"
+#include "hosts/shared/tick_grid.hpp"
 
 namespace trivelo {
 
@@ -25,7 +24,7 @@ public:
     // The page looks at the clock on a timer of its own, twice a tick; it never sleeps on this.
     long long microsUntilDue(long long) override { return 0; }
     void beginTick(long long tick) override;
-    void endTick() override { inTick_ = false; }
+    void endTick() override { grid_.endTick(); }
     void startFragment(int fragment) override;
     void stopAllSounds() override;
     void setVolume(double volume, double balance) override;
@@ -42,19 +41,15 @@ public:
 
 private:
     long long committed() const { return running_ ? contextFrame_ + offset_ : 0; }
-    long long position() const { return clock_.positionOf(tick_); }
-    bool ringsAt(const sound::StartedVoices::Voice& v, long long position) const;
     void sendGains(long long position);
 
-    sound::TickClock clock_ {tickLead, pressLead};
+    sound::TickGrid grid_ {tickLead, pressLead};
+    // The grid's clock, which the device moves between the context and the steady clock.
+    sound::TickClock& clock_ = grid_.clock();
     bool started_ = false, running_ = false;
     long long contextFrame_ = 0, micros_ = 0;
     // Stream position minus context frame, fixed each time the stream takes over.
     long long offset_ = 0;
-    long long tick_ = 0;
-    bool inTick_ = false;
-    double volume_ = 1, balance_ = 0;
-    sound::StartedVoices voices_;
 };
 
 } // namespace trivelo

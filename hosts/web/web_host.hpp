@@ -6,7 +6,7 @@
 #pragma once
 
 #include "controls/quit.hpp"
-#include "hosts/sound/sound_host.hpp"
+#include "hosts/shared/sound_host.hpp"
 
 namespace trivelo {
 

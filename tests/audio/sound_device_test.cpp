@@ -49,6 +49,8 @@ TEST(SoundDevice, OpensOrGoesSilentAndTheClockRuns)
     // 20 ticks in 0.5 s; loose, since a loaded machine may sleep long.
     EXPECT_GE(ran - first, 10);
     EXPECT_LE(ran - first, 60);
+    // A device that plays in real time has been seen to run by now, and drives the ticks.
+    EXPECT_EQ(device->clock().onStream(), deviceExpected());
 }
 
 // A device lost while running: the steady clock carries on with no tick lost or run

@@ -1,6 +1,6 @@
 // The tick grid on the stream, the restart at a press, and the hand-over between the
 // stream and the steady clock.
-#include "hosts/sound/tick_clock.hpp"
+#include "hosts/shared/tick_clock.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/motifs.hpp"
 #include "composing/slot_lookup.hpp"
 #include "hosts/sound/fragment_sounds.hpp"
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 
 #include <gtest/gtest.h>
 

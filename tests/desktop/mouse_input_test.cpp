@@ -1,6 +1,7 @@
-// The desktop's mouse input when the window system loses half of a click: every click
-// still acts, and a press and a release on different elements still make no click. The
-// scene only lays out here, so no window is needed.
+// The desktop's mouse input when the window system loses half of a click: a press acts
+// where it happened, a release whose press was never seen ends nothing, and a press and
+// a release on different elements still make no click. The scene only lays out here, so
+// no window is needed.
 #include "hosts/desktop/desktop_host.hpp"
 #include "hosts/desktop/mouse_input.hpp"
 #include "hosts/desktop/scene.hpp"
@@ -71,9 +72,11 @@ TEST(MouseInput, EveryClickOnQuitQuitsAndNoOtherPairDoes)
              {"down knob seen down seen down up quit", false, "a drag from the knob, released on quit"},
              {"down knob seen up up quit", false, "up on one look only: still a drag"},
              {"down knob down quit up quit", true, "the knob's release lost, then a click on quit"},
-             {"down knob seen up seen up up quit", true, "the knob's release lost, the next press dropped"},
+             {"down knob seen up seen up down quit up quit", true, "the knob's release found lost, then a click on quit"},
+             {"down knob seen up seen up up quit", false, "the knob's release found lost, then a release on quit"},
+             {"down quit seen up seen up down knob up quit", true, "quit's release lost: the next release on it quits"},
              {"down quit seen queued seen queued up quit", true, "a release on its way is not lost"},
-             {"up quit", true, "a release whose press never came"},
+             {"up quit", false, "a release on quit whose press was never seen"},
          }) {
         SCOPED_TRACE(c.what);
         Desk desk;

@@ -146,6 +146,69 @@ case_quit() {
     [ "$EXIT_STATUS" -eq 0 ] || fail "quit ended with status $EXIT_STATUS"
 }
 
+# A press acts where and when it happened, also after the window system lost a release:
+# one press sent straight to the window, whose release never comes, leaves the game and
+# SDL taking the button for held. Once the game has found the release lost (the quit
+# button under the pointer shows its hover, which a held press elsewhere does not), a
+# press on the red row at slot 5 released at slot 7 fills slot 5 alone, and a press on
+# the row released over the quit button does not quit.
+lose_a_release() {
+    local x y
+    read -r x y <<<"$(nowhere)"
+    mouse_to "$x" "$y"
+    xdotool mousedown --window "$WID" 1
+    shot rest
+    crop rest einde.eindeknop quit_rest
+    read -r x y <<<"$(centre_of einde.eindeknop)"
+    mouse_to "$x" "$y"
+    found_lost() {
+        shot found
+        crop found einde.eindeknop quit_found
+        [ "$(pixels_differing quit_rest quit_found)" -gt 20 ]
+    }
+    wait_for 5 found_lost || fail "the lost release was never found"
+}
+
+case_lost_release() {
+    start_display
+    local row x y
+    row=$(row_upper_y rood)
+
+    start_game
+    lose_a_release
+    shot before
+    crop before tekstframes.tekstframe5 slot5_before
+    press_at "$(slot_x 5)" "$row"
+    release_at "$(slot_x 7)" "$row"
+    # Events are handled in order: once the hover over quit shows again, the release has been.
+    read -r x y <<<"$(nowhere)"
+    mouse_to "$x" "$y"
+    hover_quit on
+    crop hover_after tekstframes.tekstframe5 slot5_after
+    crop before tekstframes.tekstframe7 slot7_before
+    crop hover_after tekstframes.tekstframe7 slot7_after
+    [ "$(pixels_differing slot5_before slot5_after)" -gt 200 ] || fail "the press at slot 5 placed nothing there"
+    [ "$(pixels_differing slot7_before slot7_after)" -eq 0 ] || fail "the release at slot 7 placed there"
+    end_game
+
+    start_game
+    lose_a_release
+    press_at "$(slot_x 5)" "$row"
+    read -r x y <<<"$(centre_of einde.eindeknop)"
+    mouse_to "$x" "$y"
+    shot held
+    crop held einde.eindeknop quit_held
+    xdotool mouseup 1
+    released() {
+        game_running || return 0
+        shot released
+        crop released einde.eindeknop quit_released
+        [ "$(pixels_differing quit_held quit_released)" -gt 20 ]
+    }
+    wait_for 5 released || fail "the release over quit was never handled"
+    game_running || fail "a press on the row released over quit ended the program"
+}
+
 # Texts are selectable, not editable. A press-drag over the title puts the characters it
 # covers on the clipboard, whichever way it runs; keys typed afterwards change nothing.
 # SDL serves the clipboard only while the game runs, so it is read before the game ends.

@@ -2,12 +2,12 @@
 // output frames. Used by the renderer, the seam analyser and the music tests.
 //
 // The timing comes from the core's tables: a fragment's hand-off and end distances from
-// hosts/sound/sound_format.hpp (itself from playback/fragment_timing.hpp), the song order
+// hosts/shared/sound_format.hpp (itself from playback/fragment_timing.hpp), the song order
 // from the target arrangement and the motif table (app/motifs.hpp).
 #pragma once
 
 #include "app/motifs.hpp"
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 
 #include <array>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "app/game.hpp"
 #include "hosts/sound/fragment_sounds.hpp"
 #include "hosts/sound/sdl_device.hpp"
-#include "hosts/sound/sound_host.hpp"
+#include "hosts/shared/sound_host.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tools/trace/wav_file.hpp"
 
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 
 #include <array>
 #include <bit>

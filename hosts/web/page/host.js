@@ -2,6 +2,7 @@
 // the sound, and the invisible texts that make the game's texts selectable. The module
 // (trivelo.js, from hosts/web/page_glue.cpp) holds the game and its look; nothing here
 // decides what anything looks like or does.
+import { pointer as kind, reply as bit, soundFigure, viewFigure } from './calls.js';
 import { CanvasRenderer } from './canvas.js';
 import { fonts } from './files.js';
 import { Sound } from './sound.js';
@@ -15,7 +16,7 @@ let sound = null;
 const faceFamily = [];
 const domMetrics = new Map();
 const host = {
-  soundStart: (fragment, frame) => sound && sound.start(fragment, frame),
+  soundStart: (fragment, frame, goneFragment, goneFrame) => sound && sound.start(fragment, frame, goneFragment, goneFrame),
   soundStopAll: (frame) => sound && sound.stopAll(frame),
   soundGains: (left, right, frame) => sound && sound.gains(left, right, frame),
   textWidth(face, px, text) {
@@ -37,7 +38,6 @@ function lineOf(face, px) {
 }
 
 const tv = await createTrivelo({ host });
-const figure = (n) => tv._tv_sound_figure(n);
 const trace = { sound: [], frames: 0, firstFrameAt: 0 };
 window.trivelo = trace; // what the page did, for the tests and the measuring script
 trace.module = tv;
@@ -64,8 +64,9 @@ try {
   throw e;
 }
 
-trace.soundFigures = { maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
-  sampleRate: figure(3), fragments: figure(4) };
+// The figures by their names in calls.js: each the module's number for it.
+const figures = (names, get) => Object.fromEntries(Object.entries(names).map(([name, n]) => [name, get(n)]));
+trace.soundFigures = figures(soundFigure, (n) => tv._tv_sound_figure(n));
 sound = new Sound(trace.soundFigures, trace.sound);
 sound.load();
 tv._tv_start();
@@ -99,8 +100,7 @@ function fitCanvas() {
   canvas.width = w;
   canvas.height = h;
   tv._tv_view(w, h);
-  const f = (n) => tv._tv_view_figure(n);
-  view = { scale: f(0), ox: f(1), oy: f(2), left: f(3), top: f(4), right: f(5), bottom: f(6), dpr };
+  view = { ...figures(viewFigure, (n) => tv._tv_view_figure(n)), dpr };
   trace.view = view;
 }
 
@@ -153,7 +153,7 @@ function end() {
 }
 
 function reply(bits) {
-  if (bits & 2) end();
+  if (bits & bit.close) end();
   return bits;
 }
 
@@ -180,10 +180,10 @@ function inside(e) {
   const rect = canvas.getBoundingClientRect();
   return e.clientX >= rect.left && e.clientY >= rect.top && e.clientX < rect.right && e.clientY < rect.bottom;
 }
-function pointer(kind, e, over = inside(e)) {
+function pointer(which, e, over = inside(e)) {
   if (ended || !view) return 0;
   const [x, y] = devicePoint(e);
-  const bits = reply(tv._tv_pointer(kind, x, y, over ? 1 : 0, ...clock()));
+  const bits = reply(tv._tv_pointer(which, x, y, over ? 1 : 0, ...clock()));
   if (!ended) draw();
   return bits;
 }
@@ -201,7 +201,7 @@ function follow(e) {
   if (down && held === null) {
     held = e.pointerId;
     sound.resume();
-    taken = (pointer(1, e) & 4) !== 0;
+    taken = (pointer(kind.press, e) & bit.taken) !== 0;
     if (taken) {
       // A press the game takes is no start of a text selection.
       e.preventDefault();
@@ -211,12 +211,12 @@ function follow(e) {
   } else if (!down && held !== null) {
     held = null;
     taken = false;
-    pointer(2, e);
+    pointer(kind.release, e);
   } else {
-    pointer(0, e);
+    pointer(kind.move, e);
   }
 }
-for (const kind of ['pointerdown', 'pointermove', 'pointerup']) stage.addEventListener(kind, follow);
+for (const type of ['pointerdown', 'pointermove', 'pointerup']) stage.addEventListener(type, follow);
 stage.addEventListener('mousedown', (e) => { if (taken) e.preventDefault(); });
 // An aborted gesture (the browser took the touch, say) does nothing: its release falls
 // over no element.
@@ -224,7 +224,7 @@ stage.addEventListener('pointercancel', (e) => {
   if (e.pointerId !== held) return;
   held = null;
   taken = false;
-  pointer(2, e, false);
+  pointer(kind.release, e, false);
 });
 // The pointer left the page. A press the game took holds the pointer and goes on outside;
 // one it did not take has nothing to carry on, and its release would come nowhere.
@@ -232,9 +232,9 @@ stage.addEventListener('pointerleave', (e) => {
   if (taken) return;
   if (e.pointerId === held) {
     held = null;
-    pointer(2, e, false);
+    pointer(kind.release, e, false);
   }
-  if (e.isPrimary) pointer(3, e);
+  if (e.isPrimary) pointer(kind.leave, e);
 });
 window.addEventListener('resize', () => { fitCanvas(); draw(); });
 

@@ -87,14 +87,15 @@ export class Sound {
     if (this.log.length > 2000) this.log.splice(0, 1000);
   }
 
-  start(fragment, frame) {
+  // The module keeps to its limit of voices at once: it names the voice that gives way to
+  // this one (goneFragment 0: none).
+  start(fragment, frame, goneFragment = 0, goneFrame = 0) {
     if (!this.ctx) return;
     const voice = { fragment, frame, source: null, gain: null };
     this.note({ kind: 'start', fragment, frame });
+    const gone = this.voices.find((v) => !v.ended && v.fragment === goneFragment && v.frame === goneFrame);
+    if (gone) this.cut(gone, this.seconds(frame));
     this.voices.push(voice);
-    // At most so many ring at once (fading ones are no longer counted): the oldest gives way.
-    const ringing = this.voices.filter((v) => !v.ended);
-    if (ringing.length > this.f.maxVoices) this.cut(ringing[0], this.seconds(frame));
     if (this.buffers[fragment] === undefined) {
       if (!this.waiting.has(fragment)) this.waiting.set(fragment, []);
       this.waiting.get(fragment).push(voice);

@@ -470,7 +470,7 @@ const cases = {
           && right.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0),
       };
     });
-    // One voice too many: the oldest gives way at the new one's frame.
+    // One voice too many: the one the module names (the oldest) gives way at the new one's frame.
     const voices = await page.evaluate(async () => {
       const { Sound } = await import('./sound.js');
       const f = window.trivelo.soundFigures;
@@ -479,7 +479,7 @@ const cases = {
       const quiet = ctx.createBuffer(2, 4800, f.sampleRate);
       for (let c = 0; c < 2; ++c) quiet.getChannelData(c).fill(0.01);
       sound.buffers[1] = quiet;
-      for (let i = 0; i <= f.maxVoices; ++i) sound.start(1, 100 * (i + 1));
+      for (let i = 0; i <= f.maxVoices; ++i) sound.start(1, 100 * (i + 1), i === f.maxVoices ? 1 : 0, 100);
       const left = (await ctx.startRendering()).getChannelData(0);
       return [f.maxVoices, left[100 * f.maxVoices + 50], left[100 * (f.maxVoices + 1) + 50]];
     });

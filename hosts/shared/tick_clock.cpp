@@ -1,4 +1,4 @@
-#include "hosts/sound/tick_clock.hpp"
+#include "hosts/shared/tick_clock.hpp"
 
 #include <chrono>
 #include <cmath>

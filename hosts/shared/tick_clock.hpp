@@ -7,13 +7,13 @@
 // mixer before their frame is mixed. Positions are whole frames from one counter, so a
 // chain's seams have no rounding error at all.
 //
-// With a sound device the stream drives the ticks. Without one (lost, or not yet back)
-// a steady clock carries the ticks on from exactly where the stream left them, and when a
-// device returns the stream resumes at the position the ticks have reached, so no tick is
-// lost or run twice across either switch.
+// With a sound device that runs, the stream drives the ticks. Without one (lost, slow, or
+// not yet seen to run) a steady clock carries the ticks on from exactly where the stream
+// left them, and when the stream takes over it resumes at the position the ticks have
+// reached, so no tick is lost or run twice across either switch.
 #pragma once
 
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 
 namespace trivelo::sound {
 

@@ -1,12 +1,13 @@
-// SoundDevice: the desktop host's sound output and frame clock in one.
+// SoundDevice: a host's sound output and frame clock in one (SDL's audio on the desktop,
+// the page's audio context on the web).
 //
-// The frame clock is driven by the sound: with a device, tick k falls on a fixed sample of
-// the output stream, so ticks and sound can never drift apart; without one, a steady
-// clock stands in and the game runs silent until a device opens.
+// The frame clock is driven by the sound: with a device that is seen to run, tick k falls
+// on a fixed sample of the output stream, so ticks and sound can never drift apart; until
+// then, and while the device is slow or gone, a steady clock runs the ticks on time and
+// the game is silent.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 namespace trivelo {
 
@@ -36,10 +37,5 @@ public:
     // clock goes to the steady one at once, or the ticks would stop.
     virtual void outputDeviceRemoved(std::uint32_t id) { (void)id; }
 };
-
-// The default sound device through SDL's audio, with our mixer and the embedded
-// fragments; silent on the steady clock while there is no sound device
-// (hosts/sound/sdl_device.cpp).
-std::unique_ptr<SoundDevice> openSoundDevice();
 
 } // namespace trivelo

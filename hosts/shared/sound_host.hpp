@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/host.hpp"
-#include "hosts/sound/sound_device.hpp"
-#include "hosts/sound/voices.hpp"
+#include "hosts/shared/sound_device.hpp"
+#include "hosts/shared/voices.hpp"
 
 namespace trivelo {
 
