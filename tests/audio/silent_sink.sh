@@ -9,9 +9,9 @@
 # Exits 77 (skipped) only when PulseAudio cannot start at all.
 set -euo pipefail
 TRIVELO_MEASURE=$1
-# shellcheck disable=SC2034 # lib.sh asks it for the bounds of elements
+# shellcheck disable=SC2034 # game-window.sh asks it for the bounds of elements
 TRACE=$2
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../../tools/game-window.sh"
 
 if ! start_pulse "$WORK"; then
     echo "SKIP: pulseaudio does not start:" >&2
@@ -19,7 +19,7 @@ if ! start_pulse "$WORK"; then
     exit 77
 fi
 start_display
-# lib.sh starts "$TRIVELO" with the dummy driver; this wrapper puts PulseAudio back.
+# game-window.sh starts "$TRIVELO" with the dummy driver; this wrapper puts PulseAudio back.
 cat >"$WORK/trivelo-pulse" <<WRAP
 #!/bin/sh
 SDL_AUDIODRIVER=pulse exec "$TRIVELO_MEASURE"

@@ -15,7 +15,7 @@
 #include "listener.hpp"
 #include "seams.hpp"
 
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 
 #include <cstdio>
 #include <fstream>

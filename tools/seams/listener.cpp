@@ -1,7 +1,7 @@
 #include "listener.hpp"
 
 #include "loudness.hpp"
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 #include "seams.hpp"
 #include "spectrum.hpp"
 

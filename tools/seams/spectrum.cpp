@@ -1,6 +1,6 @@
 #include "spectrum.hpp"
 
-#include "hosts/sound/sound_format.hpp"
+#include "hosts/shared/sound_format.hpp"
 
 #include <algorithm>
 #include <cmath>
