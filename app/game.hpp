@@ -3,7 +3,9 @@
 // Creating a Game creates the whole tree; nothing is created or freed after that. The
 // first tick() is the start-up tick on which every frame-1 script runs once. Each
 // subsystem builds its own clips and keeps its handlers in its own folder; this class
-// only holds the tree together so that every handler reaches the others by name.
+// only holds the tree together so that every handler reaches the others by name. The
+// constructor, which calls every subsystem's builder, lives above them all in
+// start/game.cpp, so that app/ includes none of the folders that include it.
 #pragma once
 
 #include "app/host.hpp"

@@ -2,18 +2,17 @@
 //
 // Motif K (1..12) has the palette row named by its name, the writer clip "blok" + name,
 // the highlighted row name + "1" (none for wit), label frame K and palette frame K.
-// Fragment 0 means the motif sounds nothing (wit, the eraser).
+// Fragment 0 means the motif sounds nothing (wit, the eraser). Each motif's colour is
+// the look's (look/colours.hpp).
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 namespace trivelo {
 
 struct Motif {
     std::string_view name;
-    std::uint32_t rgb;
     int fragment;
 };
 
@@ -22,19 +21,19 @@ inline constexpr int wit = 1;
 
 // Index 0 is unused so that motif K is motifs[K].
 inline constexpr std::array<Motif, motifCount + 1> motifs {{
-    {"", 0, 0},
-    {"wit", 0xf4f1ea, 0},
-    {"zandgeel", 0xe3c27a, 9},
-    {"donkerblauw", 0x23408e, 4},
-    {"groen", 0x3fa34d, 3},
-    {"donkergeel", 0xc99a06, 8},
-    {"lichtroze", 0xf2b5c8, 11},
-    {"lila", 0xa58bd0, 7},
-    {"lichtblauw", 0x7cc3ec, 5},
-    {"donkergroen", 0x1f5f3a, 2},
-    {"rood", 0xd8322f, 6},
-    {"lichtgroen", 0xa9dd7e, 1},
-    {"bruin", 0x7a4a2a, 10},
+    {"", 0},
+    {"wit", 0},
+    {"zandgeel", 9},
+    {"donkerblauw", 4},
+    {"groen", 3},
+    {"donkergeel", 8},
+    {"lichtroze", 11},
+    {"lila", 7},
+    {"lichtblauw", 5},
+    {"donkergroen", 2},
+    {"rood", 6},
+    {"lichtgroen", 1},
+    {"bruin", 10},
 }};
 
 inline constexpr int fragmentCount = 11;

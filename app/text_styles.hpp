@@ -5,9 +5,9 @@
 
 namespace trivelo {
 
-inline constexpr clips::TextStyle titleStyle {clips::Face::SansBold, 20, 0x000000, true};
-inline constexpr clips::TextStyle solvedStyle {clips::Face::SansBold, 20, 0xff0000, false};
-inline constexpr clips::TextStyle levelStyle {clips::Face::SansBold, 11, 0x2b2b2b, false};
-inline constexpr clips::TextStyle labelStyle {clips::Face::LabelBold, 15, 0x000000, false};
+inline constexpr clips::TextStyle titleStyle {clips::Face::SansBold, 20, clips::Ink::Black, true};
+inline constexpr clips::TextStyle solvedStyle {clips::Face::SansBold, 20, clips::Ink::Red, false};
+inline constexpr clips::TextStyle levelStyle {clips::Face::SansBold, 11, clips::Ink::DarkGrey, false};
+inline constexpr clips::TextStyle labelStyle {clips::Face::LabelBold, 15, clips::Ink::Black, false};
 
 } // namespace trivelo

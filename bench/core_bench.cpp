@@ -1,8 +1,8 @@
 // The core's costs: one tick while a chain plays, the whole solved song, a palette press,
 // and the heap allocations they make (the "allocs" counters; the goal is none).
 // Goals: under 1 us a tick, under 10 ms for the whole song.
+#include "app/slots.hpp"
 #include "tests/robustness/allocation_count.hpp"
-#include "composing/slot_lookup.hpp"
 #include "tests/robustness/input_stream.hpp"
 #include "tests/robustness/session.hpp"
 #include "tests/robustness/solved_game.hpp"

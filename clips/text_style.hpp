@@ -1,5 +1,6 @@
-// The look of a text element: which embedded face, its size and colour. Each face has
-// its own weight (bold, black), so a style names none.
+// The look of a text element: which embedded face, its size and its ink. Each face has
+// its own weight (bold, black), so a style names none; an ink names a colour, whose
+// shade the look gives (look/colours.hpp), as a face names a font that the host holds.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,12 @@ enum class Face : std::uint8_t {
     Black,     // the two small "r" of the labels
 };
 
+enum class Ink : std::uint8_t { Black, Red, DarkGrey };
+
 struct TextStyle {
     Face face = Face::SansBold;
     double size = 15;
-    std::uint32_t rgb = 0x000000;
+    Ink ink = Ink::Black;
     bool wraps = false;
 };
 

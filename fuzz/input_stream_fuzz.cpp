@@ -9,7 +9,7 @@
 // slot a chain reached with which motif, so that an input that does something new there
 // is kept and built on.
 #include "app/game.hpp"
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "tests/robustness/input_stream.hpp"
 #include "tests/robustness/invariants.hpp"
 #include "tests/robustness/session.hpp"

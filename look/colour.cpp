@@ -5,12 +5,6 @@
 
 namespace trivelo {
 
-Colour fromRgb(std::uint32_t rgb, std::uint8_t alpha)
-{
-    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
-        alpha};
-}
-
 Colour mix(Colour a, Colour b, double t)
 {
     auto m = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * t)); };
@@ -21,6 +15,16 @@ Colour withAlpha(Colour c, double factor)
 {
     c.a = static_cast<std::uint8_t>(std::lround(std::clamp(c.a * factor, 0.0, 255.0)));
     return c;
+}
+
+Colour lighter(Colour c, double t)
+{
+    return mix(c, {255, 255, 255, c.a}, t);
+}
+
+Colour darker(Colour c, double t)
+{
+    return mix(c, {0, 0, 0, c.a}, t);
 }
 
 double lightness(Colour c)

@@ -11,10 +11,17 @@ struct Colour {
     friend bool operator==(Colour, Colour) = default;
 };
 
-Colour fromRgb(std::uint32_t rgb, std::uint8_t alpha = 255);
+constexpr Colour fromRgb(std::uint32_t rgb, std::uint8_t alpha = 255)
+{
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+        alpha};
+}
 // t = 0 gives a, t = 1 gives b.
 Colour mix(Colour a, Colour b, double t);
 Colour withAlpha(Colour c, double factor);
+// Mixed towards white or black by t, keeping the alpha.
+Colour lighter(Colour c, double t);
+Colour darker(Colour c, double t);
 // Perceived lightness 0..1, to choose dark or light marks on a colour.
 double lightness(Colour c);
 

@@ -27,7 +27,7 @@ enum class Shape : std::uint8_t {
     RoundedRect, // `rect` with corner `radius`
     Circle,      // centre `centre`, `radius`
     Arc,         // centre `centre`, `radius`, angles `from`..`to` in radians, clockwise on screen
-    Polygon,     // `count` points from `first`; a fill sees each point from `centre`; `closed`
+    Polygon,     // `count` points from `first`; `closed`; a fill takes the inside by crossings
     Glyphs,      // `count` bytes of text from `first`; `face`, `pixelSize`, top left `centre`
 };
 
@@ -52,8 +52,8 @@ struct DrawCommand {
 
 // The list falls into three layers that change at different rates: the backdrop (only
 // with the output size), the elements (on a press, a drag, a selection) and the top
-// (the pointer, every tick of a chain). Each layer's key changes whenever what it shows
-// changes, so a host may keep a rendered layer while its key stays.
+// (`aanwijs`, the position pointer, every tick of a chain). Each layer's key changes
+// whenever what it shows changes, so a host may keep a rendered layer while its key stays.
 enum class Layer : std::uint8_t { Backdrop, Elements, Top };
 inline constexpr std::size_t layerCount = 3;
 

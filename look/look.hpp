@@ -1,22 +1,22 @@
 // Look: what the stage looks like. Turns the stage as it stands into a draw list, every
-// element in creation order (the stacking order), each in its own look: palette rows,
-// highlighted row, labels, pointer, slider, quit button and the texts. It includes no
-// platform header; a host renders the list and measures text for it.
+// element in creation order (the stacking order), each in its own look
+// (look/element_looks.hpp), in three layers that change at different rates, each with a
+// key that changes whenever what it shows does. It includes no platform header; a host
+// renders the list and measures text for it.
 #pragma once
 
 #include "app/game.hpp"
 #include "look/draw_list.hpp"
+#include "look/element_kinds.hpp"
 #include "look/key_hash.hpp"
+#include "look/letterbox.hpp"
 #include "look/pen.hpp"
 #include "look/quit_button_state.hpp"
-#include "look/letterbox.hpp"
 #include "look/text_layout.hpp"
 #include "look/text_selection.hpp"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace trivelo {
@@ -37,47 +37,27 @@ public:
     std::uint64_t key(ButtonLook quitLook, const TextSelection* selection) const;
 
     // The path of names of an element ("motieven.rood"); empty for the root.
-    std::string_view pathOf(const clips::Clip& element) const;
+    std::string_view pathOf(const clips::Clip& element) const { return kinds_.pathOf(element); }
 
 private:
-    enum class Kind { Row, Highlight, Label, Pointer, Track, Knob, LevelText, QuitButton, Text };
-    struct Entry {
-        Kind kind;
-        int index;
-    };
-
     void placeLayers();
-    void addState(KeyHash& h, std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer) const;
-    std::uint64_t layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipPointer,
+    void addState(KeyHash& h, std::size_t from, std::size_t to, const TextSelection* selection, bool skipAanwijs) const;
+    std::uint64_t layerKey(std::size_t from, std::size_t to, const TextSelection* selection, bool skipAanwijs,
         double extra) const;
-    void drawBackdrop(Pen& p) const;
     void drawElements(Pen& p, std::size_t from, std::size_t to, ButtonLook quitLook, const TextSelection* selection,
-        bool skipPointer) const;
-    void drawRow(Pen& p, const clips::Clip& row, int motif) const;
-    void drawHighlight(Pen& p, const clips::Clip& row, int motif) const;
-    void drawLabel(Pen& p, const clips::Clip& label) const;
-    void drawPointer(Pen& p, const clips::Clip& pointer) const;
-    void drawTrack(Pen& p, const clips::Clip& track) const;
-    void drawKnob(Pen& p, const clips::Clip& knob) const;
-    void drawQuitButton(Pen& p, const clips::Clip& button, ButtonLook look) const;
-    void drawBlock(Pen& p, const TextBlock& block, const TextSelection* selection) const;
-    const TextBlock* blockOf(const clips::Clip& element) const;
+        bool skipAanwijs) const;
+    void drawAanwijsOf(Pen& p, const clips::Clip& aanwijs) const;
+    void drawBlockOf(Pen& p, const clips::Clip& element, const TextSelection* selection) const;
 
     const Game& game_;
+    ElementKinds kinds_;
     Letterbox view_;
-    std::unordered_map<const clips::Clip*, Entry> kinds_;
-    std::unordered_map<const clips::Clip*, std::string> paths_;
-    // By place in the creation order: each element's entry (null for none), whether a
-    // layer key takes it in, and its path.
-    std::vector<const Entry*> entryAt_;
-    std::vector<bool> drawnAt_;
-    std::vector<std::string_view> pathAt_;
     std::vector<TextBlock> blocks_;
     std::uint64_t textsKey_ = 0;
     bool laidOut_ = false;
     // Elements from this index of the creation order on are in the top layer.
     std::size_t upperStart_ = 0;
-    bool pointerOnTop_ = false;
+    bool aanwijsOnTop_ = false;
 };
 
 } // namespace trivelo

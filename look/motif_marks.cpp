@@ -37,7 +37,7 @@ void drawMark(Pen& pen, int motif, double cx, double cy, double radius, Colour c
     if (s.hollow)
         pen.stroke(pts, true, outline, colour);
     else
-        pen.fillAround(pts, {cx, cy + dy}, colour);
+        pen.fillPolygon(pts, colour);
 }
 
 } // namespace trivelo

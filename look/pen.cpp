@@ -67,35 +67,24 @@ void Pen::strokeArc(double cx, double cy, double radius, double from, double to,
     c.width = width;
 }
 
-void Pen::polygon(std::span<const RootPoint> points, RootPoint centre, bool fill, bool closed, double width, Colour colour)
+void Pen::polygon(std::span<const RootPoint> points, bool fill, bool closed, double width, Colour colour)
 {
     DrawCommand& c = add(Shape::Polygon, fill, colour, colour);
     c.first = static_cast<std::uint32_t>(list_.points.size());
     c.count = static_cast<std::uint32_t>(points.size());
-    c.centre = centre;
     c.closed = closed;
     c.width = width;
     list_.points.insert(list_.points.end(), points.begin(), points.end());
 }
 
-void Pen::fillConvex(std::span<const RootPoint> points, Colour c)
+void Pen::fillPolygon(std::span<const RootPoint> points, Colour c)
 {
-    RootPoint centre;
-    for (const RootPoint& p : points) {
-        centre.x += p.x / static_cast<double>(points.size());
-        centre.y += p.y / static_cast<double>(points.size());
-    }
-    polygon(points, centre, true, true, 0, c);
-}
-
-void Pen::fillAround(std::span<const RootPoint> points, RootPoint centre, Colour c)
-{
-    polygon(points, centre, true, true, 0, c);
+    polygon(points, true, true, 0, c);
 }
 
 void Pen::stroke(std::span<const RootPoint> points, bool closed, double width, Colour c)
 {
-    polygon(points, {}, false, closed, width, c);
+    polygon(points, false, closed, width, c);
 }
 
 void Pen::line(double x0, double y0, double x1, double y1, double width, Colour c)

@@ -23,16 +23,16 @@ public:
     void fillCircle(double cx, double cy, double radius, Colour c);
     void strokeCircle(double cx, double cy, double radius, double width, Colour c);
     void strokeArc(double cx, double cy, double radius, double from, double to, double width, Colour c);
-    // A convex outline, or one whose every point `centre` sees directly (a star).
-    void fillConvex(std::span<const RootPoint> points, Colour c);
-    void fillAround(std::span<const RootPoint> points, RootPoint centre, Colour c);
+    // The inside of a closed outline: a point is inside where a line from it crosses the
+    // outline an odd number of times, so a star fills as well as a triangle.
+    void fillPolygon(std::span<const RootPoint> points, Colour c);
     void stroke(std::span<const RootPoint> points, bool closed, double width, Colour c);
     void line(double x0, double y0, double x1, double y1, double width, Colour c);
     void glyphs(std::string_view text, clips::Face face, int pixelSize, Colour c, RootPoint topLeft, double ascent);
 
 private:
     DrawCommand& add(Shape shape, bool fill, Colour top, Colour bottom);
-    void polygon(std::span<const RootPoint> points, RootPoint centre, bool fill, bool closed, double width, Colour c);
+    void polygon(std::span<const RootPoint> points, bool fill, bool closed, double width, Colour c);
 
     DrawList& list_;
     std::string_view element_;

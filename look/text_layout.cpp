@@ -1,6 +1,7 @@
 #include "look/text_layout.hpp"
 
 #include "look/key_hash.hpp"
+#include "look/label_card.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@ namespace trivelo {
 namespace {
 
 constexpr double textMargin = 2;
-// The label stack starts below the label's colour swatch.
-constexpr double labelStackTop = 24;
 
 std::size_t nextCodePoint(const std::string& s, std::size_t i)
 {
@@ -96,7 +95,7 @@ void layOutLabel(TextBlock& block, const clips::Clip& label, TextMetrics& metric
     block.element = &label;
     block.vertical = true;
     block.area = {label.rootX(), label.rootY(), label.width(), label.height()};
-    double y = block.area.y + labelStackTop;
+    double y = block.area.y + labelCard::stackTop;
     for (const clips::Clip* c : label.children()) {
         if (!c->shown() || !c->textStyle() || c->text().empty()) continue;
         const clips::TextStyle& style = *c->textStyle();

@@ -41,7 +41,13 @@ as_field() { sed -e 's/^$/./' -e 's/^/ /'; }
     # The fonts: paragraphs are separated by empty lines.
     for font_license in "$@"; do
         base=${font_license%.LICENSE}
-        font=$(basename "$(ls "$base".ttf "$base".otf 2>/dev/null | head -n1)")
+        font=
+        for candidate in "$base".ttf "$base".otf; do
+            if [ -f "$candidate" ]; then
+                font=${candidate##*/}
+                break
+            fi
+        done
         [ -n "$font" ] || { echo "make-copyright.sh: no font beside $font_license" >&2; exit 1; }
         awk -v font="assets/fonts/$font" '
             BEGIN { RS = ""; FS = "\n" }

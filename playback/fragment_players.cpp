@@ -4,7 +4,7 @@
 #include "playback/fragment_players.hpp"
 
 #include "app/game.hpp"
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "playback/fragment_timing.hpp"
 #include "playback/operations.hpp"
 

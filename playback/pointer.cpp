@@ -3,7 +3,7 @@
 #include "playback/pointer.hpp"
 
 #include "app/game.hpp"
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "playback/operations.hpp"
 
 namespace trivelo {

@@ -3,8 +3,8 @@
 #   1. the whole test suite in a second tree built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer (build-asan/), the real game's window and sound tests
 #      included; any report fails it (tools/sanitizers/lsan.supp: the system libraries'
-#      own leaks). The package and web tests stay in the main tree: they test no code of
-#      ours that the main tree does not.
+#      own leaks). The package, web and script checks stay in the main tree: they test no
+#      code of ours that the main tree does not.
 #   2. the fuzzers, a worker a core (tools/fuzz.sh, a clang tree in build-fuzz/), for
 #      FUZZ_SECONDS in all (60 by default), at the lowest priority while the sanitized
 #      suite runs: that suite mostly waits on the X server, the sound server and real
@@ -26,6 +26,6 @@ status=0
 tools/fuzz.sh --build-only
 nice -n 19 tools/fuzz.sh "${FUZZ_SECONDS:-60}" &
 fuzzing=$!
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(package|web)$' || status=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(package|web|scripts)$' || status=1
 wait $fuzzing || status=1
 exit $status

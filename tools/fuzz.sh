@@ -62,7 +62,7 @@ fuzz_target() {
         kill "${pids[@]}" 2>/dev/null || true
         wait "${pids[@]}" 2>/dev/null || true
         local log
-        log=$(grep -l -E "ERROR|broken rule" build-fuzz/$t.*.log | head -n1)
+        log=$(grep -l -E "ERROR|broken rule" "build-fuzz/$t".*.log | head -n1)
         echo "fuzz $t: FINDING after $((SECONDS - started)) s, see $log and $findings/"
         grep -E "ERROR|broken rule|SUMMARY" "$log" | head -20
         return 1
@@ -81,10 +81,10 @@ done
 
 if [ $keep -eq 1 ] && [ $status -eq 0 ]; then
     for t in "${targets[@]}"; do
-        before=$(ls "fuzz/grown/$t" | wc -l)
+        before=$(find "fuzz/grown/$t" -type f | wc -l)
         "build-fuzz/fuzz/trivelo-fuzz-$t" -merge=1 -max_len="${max_len[$t]}" "fuzz/grown/$t" "build-fuzz/corpus/$t" \
             >"build-fuzz/$t.merge.log" 2>&1
-        echo "fuzz/grown/$t: $before inputs, now $(ls "fuzz/grown/$t" | wc -l)"
+        echo "fuzz/grown/$t: $before inputs, now $(find "fuzz/grown/$t" -type f | wc -l)"
     done
 fi
 exit $status

@@ -4,7 +4,9 @@
 # installs anything it says which packages, for what, and why each is needed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -gt 0 ] || { echo "usage: $0 LIST... (lists: $(cd "$here/packages" && ls | sed 's/\.txt$//' | xargs))" >&2; exit 2; }
+lists=("$here"/packages/*.txt)
+lists=("${lists[@]##*/}")
+[ $# -gt 0 ] || { echo "usage: $0 LIST... (lists: ${lists[*]%.txt})" >&2; exit 2; }
 
 missing=()
 for list in "$@"; do

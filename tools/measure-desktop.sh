@@ -38,7 +38,7 @@ TRACE=$BUILD/trivelo-trace
 GAME=$BUILD/trivelo-measure
 MINIMAL=$BUILD/trivelo-minimal-sdl
 FRAGMENT=$BUILD/fragments/fragm1.pcm
-. tests/e2e/lib.sh
+. tools/game-window.sh
 . tools/measure/lib.sh
 ROOT=$(root_space)
 read_target
@@ -192,7 +192,6 @@ sleep 1
 read -r mmean mmax mmissed <<<"$(click_to_sink 30 true aim_centre)"
 read -r mc mx ma _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
 mpeak=$(peak_mb "$LAUNCHED")
-mmem=$(memory_of "$LAUNCHED")
 end_process "$LAUNCHED"
 
 figure "click to first audible frame at the sink, mean ms" "$gmean" "$mmean" \

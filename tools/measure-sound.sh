@@ -19,7 +19,7 @@ cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-sound-meas
     trivelo-minimal-sdl trivelo-sink-clock >/dev/null
 TRACE=$BUILD/trivelo-trace
 FRAGMENT=$BUILD/fragments/fragm1.pcm
-. tests/e2e/lib.sh
+. tools/game-window.sh
 . tools/measure/lib.sh
 ROOT=$(root_space)
 

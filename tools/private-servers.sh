@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced, not run: a private X server and a private PulseAudio daemon with a null sink,
 # for the end-to-end tests and the measuring scripts. Each start_* takes the caller's
 # working folder (which the caller removes) and notes its process in SERVER_PIDS;
@@ -27,7 +28,9 @@ start_xvfb() {
     SERVER_PIDS+=($!)
     exec 5>&-
     wait_for 10 test -s "$work/display" || return 1
-    export DISPLAY=":$(head -n1 "$work/display")"
+    local display
+    display=$(head -n1 "$work/display")
+    export DISPLAY=":$display"
 }
 
 # PulseAudio with one null sink, trivelo_test, at the game's 48 kHz s16 stereo, so that

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 TRIVELO=$PWD/build/trivelo
 TRACE=$PWD/build/trivelo-trace
-. tests/e2e/lib.sh
+. tools/game-window.sh
 start_display
 start_game
 xdotool windowmove --sync "$WID" 0 0 windowsize --sync "$WID" 1080 808

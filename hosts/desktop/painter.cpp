@@ -14,13 +14,7 @@ std::span<const SDL_FPoint> Painter::toPixels(std::span<const RootPoint> points)
     return pixels_;
 }
 
-void Painter::fillConvex(std::span<const RootPoint> points, Colour top, Colour bottom)
-{
-    fillAround(points, {}, top, bottom);
-}
-
-// The raster fills by crossings, which is right for a star seen from its centre too.
-void Painter::fillAround(std::span<const RootPoint> points, RootPoint, Colour top, Colour bottom)
+void Painter::fill(std::span<const RootPoint> points, Colour top, Colour bottom)
 {
     if (points.size() < 3) return;
     double minY = points[0].y, maxY = points[0].y;
@@ -80,7 +74,7 @@ std::span<const RootPoint> Painter::roundedRect(const clips::Rect& r, double rad
 
 void Painter::fillRoundedRect(const clips::Rect& r, double radius, Colour top, Colour bottom)
 {
-    fillConvex(roundedRect(r, radius), top, bottom);
+    fill(roundedRect(r, radius), top, bottom);
 }
 
 void Painter::strokeRoundedRect(const clips::Rect& r, double radius, double width, Colour c)
@@ -92,7 +86,7 @@ void Painter::fillCircle(double cx, double cy, double radius, Colour c)
 {
     arc(cx, cy, radius, 0, 2 * std::numbers::pi);
     outline_.pop_back();
-    fillConvex(outline_, c);
+    fill(outline_, c);
 }
 
 void Painter::strokeCircle(double cx, double cy, double radius, double width, Colour c)

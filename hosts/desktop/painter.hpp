@@ -32,11 +32,10 @@ public:
     }
     Raster& raster() { return raster_; }
 
-    // The colour runs from `top` to `bottom` over the shape's height.
-    void fillConvex(std::span<const RootPoint> points, Colour top, Colour bottom);
-    void fillConvex(std::span<const RootPoint> points, Colour c) { fillConvex(points, c, c); }
-    // A shape whose every outline point the centre sees directly (a star, say).
-    void fillAround(std::span<const RootPoint> points, RootPoint centre, Colour top, Colour bottom);
+    // The inside of a closed outline, as the raster takes it (by crossings: a star fills
+    // as well as a triangle); the colour runs from `top` to `bottom` over its height.
+    void fill(std::span<const RootPoint> points, Colour top, Colour bottom);
+    void fill(std::span<const RootPoint> points, Colour c) { fill(points, c, c); }
     // A line of `width` root units along the points (never thinner than one pixel).
     void stroke(std::span<const RootPoint> points, bool closed, double width, Colour c);
 

@@ -1,5 +1,6 @@
 // A measuring hook: the game binary links a probe that does nothing, the measuring binary
-// one that reports on stderr, so the game itself needs no option to be measured.
+// one that reports on stderr (tools/measure/probe_report.cpp), so the game itself needs
+// no option to be measured.
 #pragma once
 
 namespace trivelo::probe {

@@ -21,7 +21,6 @@ public:
     // surface takes them over what it shows; a clear one (`clear`, starting all zero)
     // gathers them premultiplied by their alpha, to be laid over another with overlay().
     void target(SDL_Surface* surface, const SDL_Rect& clip, bool clear = false);
-    const SDL_Rect& clip() const { return clip_; }
 
     // The inside of a closed outline (a point inside where a line from it crosses the
     // outline an odd number of times), its colour running from `top` at pixel row `fromY`

@@ -3,7 +3,7 @@
 // one where they do not; and once the pointer's frames are made, a present (texts, draw
 // list, rendering) allocates nothing.
 #include "app/game.hpp"
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "hosts/desktop/font_book.hpp"
 #include "hosts/desktop/list_renderer.hpp"
 #include "hosts/headless/headless_host.hpp"

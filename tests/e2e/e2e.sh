@@ -86,7 +86,8 @@ case_palette() {
     local x y w h top bottom
     read -r _ top _ _ <<<"$(bounds motieven.wit)"
     read -r _ bottom _ _ <<<"$(bounds motieven.bruin)"
-    local strip="2.5 $top 7 $(awk -v t="$top" -v b="$bottom" 'BEGIN { print b - t }')"
+    local strip
+    strip="2.5 $top 7 $(awk -v t="$top" -v b="$bottom" 'BEGIN { print b - t }')"
     read -r x y w h <<<"$(bounds motieven.lichtblauw)"
     local upper lower
     upper="$x $y $w $(awk -v h="$h" 'BEGIN { print h / 2 - 0.5 }')"
@@ -129,12 +130,13 @@ case_slider() {
 # elsewhere does not.
 case_quit() {
     start_display
-    local x y
+    local x y away_x away_y
     read -r x y <<<"$(centre_of einde.eindeknop)"
+    read -r away_x away_y <<<"$(nowhere)"
 
     start_game
     press_at "$x" "$y"
-    release_at $(nowhere)
+    release_at "$away_x" "$away_y"
     ! wait_game_exit 1 || fail "a press on quit released elsewhere ended the program"
     end_game
 
@@ -231,13 +233,13 @@ drag_window() {
 hover_quit() {
     shot hover_before
     crop hover_before einde.eindeknop quit_before
+    local x y
     if [ "$1" = on ]; then
-        local x y
         read -r x y <<<"$(centre_of einde.eindeknop)"
-        mouse_to "$x" "$y"
     else
-        mouse_to $(nowhere)
+        read -r x y <<<"$(nowhere)"
     fi
+    mouse_to "$x" "$y"
     hover_shown() {
         shot hover_after
         crop hover_after einde.eindeknop quit_after

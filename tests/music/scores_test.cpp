@@ -129,18 +129,14 @@ TEST(ScoreFormat, AnOnsetPutsBeatOneAfterTheStartAndSharesTheRestOutInBeats)
 
 TEST(Scores, EachSeamOfTheSongFallsOnTheBeat)
 {
-    // Where each fragment's beat 1 sounds against the previous one's beat n+1.
+    // A fragment's beat n+1 falls on its hand-off (beatTime), which is where the next one
+    // starts: the seam is on the beat when the next fragment's beat 1 sounds at its start.
     const std::vector<Score> scores = loadScores();
     constexpr auto order = songOrder();
-    double start = 0; // seconds, song time of the current fragment's start
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         const Score& a = scores[order[i] - 1];
         const Score& b = scores[order[i + 1] - 1];
-        const double nextStart = start + static_cast<double>(sound::handoffFrames(a.fragment)) / sound::sampleRate;
-        const double aBeatAfterLast = start + beatTime(a, a.beats + 1);
-        const double bFirst = nextStart + static_cast<double>(scheduledFrame(b.frameOf({1, 1}))) / sound::sampleRate;
-        EXPECT_NEAR(bFirst, aBeatAfterLast, 0.001) << "seam " << i + 1 << " (" << a.file << " -> " << b.file << ")";
-        start = nextStart;
+        EXPECT_EQ(scheduledFrame(b.frameOf({1, 1})), 0) << "seam " << i + 1 << " (" << a.file << " -> " << b.file << ")";
     }
 }
 

@@ -1,7 +1,7 @@
 #include "tests/robustness/input_stream.hpp"
 
 #include "app/game.hpp"
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "hosts/headless/headless_host.hpp"
 #include "tests/robustness/invariants.hpp"
 

@@ -1,7 +1,7 @@
 #include "tests/robustness/invariants.hpp"
 
 #include "app/game.hpp"
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <cstdarg>

@@ -1,5 +1,5 @@
 // The checker names each broken rule, and stays quiet on everything a player can do.
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "playback/fragment_timing.hpp"
 #include "tests/robustness/input_stream.hpp"
 #include "tests/robustness/invariants.hpp"

@@ -1,7 +1,7 @@
 #include "tests/robustness/solved_game.hpp"
 
 #include "app/game.hpp"
-#include "composing/slot_lookup.hpp"
+#include "app/slots.hpp"
 #include "tests/robustness/input_stream.hpp"
 
 namespace trivelo {

@@ -2,8 +2,8 @@
 // the screen rely on them.
 #include "app/game.hpp"
 #include "app/layout.hpp"
+#include "app/slots.hpp"
 #include "assets/embedded.hpp"
-#include "composing/slot_lookup.hpp"
 #include "controls/label_texts.hpp"
 #include "hosts/headless/headless_host.hpp"
 

@@ -1,21 +1,10 @@
-// The shared state record: unset values and the variables' names.
+// The shared state record: every variable starts unset, and each is found by its name.
+// (That an unset variable is unequal to every number is std::optional's own rule.)
 #include "app/record.hpp"
 
 #include <gtest/gtest.h>
 
-using trivelo::Number;
 using trivelo::Record;
-
-TEST(Record, UnsetIsUnequalToEveryNumberAndEqualToUnset)
-{
-    Number unset, alsoUnset, zero = 0, one = 1;
-    EXPECT_FALSE(unset == 0);
-    EXPECT_FALSE(unset == 1);
-    EXPECT_FALSE(unset == 21);
-    EXPECT_FALSE(unset == zero);
-    EXPECT_TRUE(unset != one);
-    EXPECT_TRUE(unset == alsoUnset);
-}
 
 TEST(Record, StartsWithEveryVariableUnset)
 {

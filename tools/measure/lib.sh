@@ -1,10 +1,11 @@
-# Helpers of tools/measure-desktop.sh and tools/measure-sound.sh, on top of the e2e
-# tests' (tests/e2e/lib.sh: the work folder, the private servers, positions in root units,
-# the mouse): an X server big enough for the large window, programs started side by side and
+# shellcheck shell=bash
+# Helpers of tools/measure-desktop.sh and tools/measure-sound.sh, on top of the game's
+# window (tools/game-window.sh: the work folder, the private servers, positions in root
+# units, the mouse): an X server big enough for the large window, programs started side by side and
 # their CPU time, a PulseAudio null sink recorded with arrival times, and the table of
 # figures beside the minimal program's.
 #
-# Needs TRACE (trivelo-trace) and BUILD set, and tests/e2e/lib.sh sourced first.
+# Needs TRACE (trivelo-trace) and BUILD set, and tools/game-window.sh sourced first.
 
 PIDS=()
 HOGS=()

@@ -1,3 +1,6 @@
+// Start-up: the one place that knows every subsystem. Creating a Game calls each one's
+// builder in creation order and then lays the tree out; every subsystem sees only the
+// Game it is handed (app/game.hpp).
 #include "app/game.hpp"
 
 #include "app/layout.hpp"
