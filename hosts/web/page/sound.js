@@ -63,7 +63,10 @@ export class Sound {
       all.push(Promise.resolve()
         .then(() => { if (!file) throw new Error('the page carries no file for it'); return fetch(file); })
         .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
-        .then((bytes) => this.ctx.decodeAudioData(bytes))
+        .then((bytes) => {
+          const frames = Sound.oggFrames(bytes);
+          return this.ctx.decodeAudioData(bytes).then((buffer) => this.exactly(buffer, frames));
+        })
         .then((buffer) => { this.buffers[n] = buffer; })
         .catch((e) => {
           this.buffers[n] = null;
@@ -72,6 +75,29 @@ export class Sound {
         .then(() => this.arrived(n)));
     }
     return Promise.all(all);
+  }
+
+  // The frames an Ogg Vorbis file holds, to the frame: the granule position of its last
+  // page. Null when the bytes end in no Ogg page.
+  static oggFrames(bytes) {
+    const b = new Uint8Array(bytes);
+    for (let i = b.length - 27; i >= 0; --i) {
+      if (b[i] === 0x4f && b[i + 1] === 0x67 && b[i + 2] === 0x67 && b[i + 3] === 0x53) {
+        return Number(new DataView(bytes, i + 6, 8).getBigInt64(0, true));
+      }
+    }
+    return null;
+  }
+
+  // Engines' decoders differ by a frame or so at the end (one gives one frame more): the
+  // seams lie where the renders' lengths put them only with the file's own length.
+  exactly(buffer, frames) {
+    if (!frames || buffer.length === frames) return buffer;
+    const exact = this.ctx.createBuffer(buffer.numberOfChannels, frames, buffer.sampleRate);
+    for (let c = 0; c < buffer.numberOfChannels; ++c) {
+      exact.copyToChannel(buffer.getChannelData(c).subarray(0, frames), c);
+    }
+    return exact;
   }
 
   // Inside a press: a browser that keeps audio waiting for a gesture lets it run now. A

@@ -395,8 +395,8 @@ const cases = {
 
   // Every start the page schedules lies on the tick grid of the audio clock, to the frame,
   // and a chain's seam is the native render's, frame for frame; the browser starts a
-  // buffer on exactly the frame it is given; the music decodes in this engine to the
-  // renders' lengths.
+  // buffer on exactly the frame it is given; the page's player has the music of this
+  // engine's decoder at the renders' lengths.
   async sound() {
     const page = await openPage();
     const expected = nativeStarts();
@@ -440,14 +440,10 @@ const cases = {
     // The decoded music is as long as the renders, to the frame: seams stay where the
     // scores put them.
     const lengths = await page.evaluate(async () => {
-      const { music } = await import('./files.js');
-      const ctx = new OfflineAudioContext(2, 1, 48000);
-      const out = [];
-      for (const file of music) {
-        const bytes = await (await fetch(file)).arrayBuffer();
-        out.push((await ctx.decodeAudioData(bytes)).length);
-      }
-      return out;
+      const { Sound } = await import('./sound.js');
+      const sound = new Sound(window.trivelo.soundFigures, [], new OfflineAudioContext(2, 1, 48000));
+      await sound.load();
+      return sound.buffers.slice(1).map((b) => b && b.length);
     });
     const renders = join(dirname(trace), 'fragments');
     assert.equal(lengths.length, readdirSync(renders).filter((f) => f.endsWith('.pcm')).length, 'the page carries another number of fragments');
