@@ -153,11 +153,13 @@ case_quit() {
 # press on the red row at slot 5 released at slot 7 fills slot 5 alone, and a press on
 # the row released over the quit button does not quit.
 lose_a_release() {
-    mouse_to $(nowhere)
+    read -r x y <<<"$(nowhere)"
+    mouse_to "$x" "$y"
     xdotool mousedown --window "$WID" 1
     shot rest
     crop rest einde.eindeknop quit_rest
-    mouse_to $(centre_of einde.eindeknop)
+    read -r x y <<<"$(centre_of einde.eindeknop)"
+    mouse_to "$x" "$y"
     found_lost() {
         shot found
         crop found einde.eindeknop quit_found
@@ -178,7 +180,8 @@ case_lost_release() {
     press_at "$(slot_x 5)" "$row"
     release_at "$(slot_x 7)" "$row"
     # Events are handled in order: once the hover over quit shows again, the release has been.
-    mouse_to $(nowhere)
+    read -r x y <<<"$(nowhere)"
+    mouse_to "$x" "$y"
     hover_quit on
     crop hover_after tekstframes.tekstframe5 slot5_after
     crop before tekstframes.tekstframe7 slot7_before
