@@ -20,6 +20,9 @@ inline constexpr Colour panelEdge {214, 207, 194, 255};
 inline constexpr Colour shadow {60, 45, 20, 28};
 inline constexpr Colour markInk {44, 42, 46, 255};
 inline constexpr Colour selectionTint {120, 170, 235, 110};
+// The keyboard's focus ring, and the light edge inside it.
+inline constexpr Colour focusRing {20, 60, 140, 255};
+inline constexpr Colour focusRingEdge {255, 255, 255, 230};
 
 // Motif K's colour is motif[K]; index 0 is unused.
 inline constexpr std::array<Colour, motifCount + 1> motif {{

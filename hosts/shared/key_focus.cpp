@@ -146,7 +146,6 @@ void KeyFocus::dragKnob(double by)
     stage.press(*target);
     stage.pointerMoved(at.x + by);
     stage.release(stage.pressTargetAt(at.x + by, at.y));
-    stage.markChanged();
 }
 
 } // namespace trivelo
