@@ -8,6 +8,7 @@
 #include "look/colour.hpp"
 
 #include <array>
+#include <string_view>
 
 namespace trivelo::colours {
 
@@ -40,6 +41,10 @@ inline constexpr std::array<Colour, motifCount + 1> motif {{
     fromRgb(0xa9dd7e), // lichtgroen
     fromRgb(0x7a4a2a), // bruin
 }};
+// Motif K's colour in words, as a player would name it, for the page's screen reader.
+inline constexpr std::array<std::string_view, motifCount + 1> motifColourName {
+    "", "white", "sand yellow", "dark blue", "green", "dark yellow", "light pink", "lilac", "light blue",
+    "dark green", "red", "light green", "brown"};
 
 // A text's ink, by the name its style gives.
 inline constexpr Colour textInk(clips::Ink ink)
