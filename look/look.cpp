@@ -136,7 +136,8 @@ void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* select
     if (aanwijsOnTop_) {
         const clips::Clip& aanwijs = *game_.playback.aanwijs;
         KeyHash h;
-        for (double v : {static_cast<double>(aanwijs.frame()), aanwijs.rootX(), aanwijs.shown() ? 1.0 : 0})
+        const double frame = stillPointer_ ? 1 : static_cast<double>(aanwijs.frame());
+        for (double v : {frame, aanwijs.rootX(), aanwijs.shown() ? 1.0 : 0})
             h.add(v);
         list.layerKey[2] = layerKey(upperStart_, count, selection, false, 0) ^ h.value();
     } else {
@@ -147,7 +148,7 @@ void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* select
 void Look::drawAanwijsOf(Pen& p, const clips::Clip& aanwijs) const
 {
     p.element(kinds_.pathOf(aanwijs));
-    drawAanwijs(p, aanwijs);
+    drawAanwijs(p, aanwijs, stillPointer_);
 }
 
 void Look::drawBlockOf(Pen& p, const clips::Clip& element, const TextSelection* selection) const

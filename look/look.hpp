@@ -38,6 +38,9 @@ public:
     // Changes whenever draw() would write another list.
     std::uint64_t key(ButtonLook quitLook, const TextSelection* selection, const FocusMark* focus = nullptr) const;
 
+    // The position pointer without its hop (the page's prefers-reduced-motion).
+    void setStillPointer(bool still) { stillPointer_ = still; }
+
     // The path of names of an element ("motieven.rood"); empty for the root.
     std::string_view pathOf(const clips::Clip& element) const { return kinds_.pathOf(element); }
 
@@ -60,6 +63,7 @@ private:
     // Elements from this index of the creation order on are in the top layer.
     std::size_t upperStart_ = 0;
     bool aanwijsOnTop_ = false;
+    bool stillPointer_ = false;
 };
 
 } // namespace trivelo

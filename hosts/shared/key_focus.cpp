@@ -50,9 +50,12 @@ FocusMark KeyFocus::mark() const
     return {focused(), s == Stop::Palette || s == Stop::Playing ? slot_ : 0};
 }
 
-void KeyFocus::enter(bool backwards)
+void KeyFocus::enter(Stop stop, int row)
 {
-    stop_ = backwards ? Stop::Quit : Stop::Palette;
+    used_ = true;
+    if (stop == Stop::Playing && !playingShown()) return;
+    stop_ = stop;
+    if (stop == Stop::Palette && row >= 1 && row <= motifCount) row_ = row;
 }
 
 // False when the move would leave the stops and they do not wrap.

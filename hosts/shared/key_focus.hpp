@@ -38,9 +38,10 @@ public:
         bool markChanged = false;
     };
     Result key(Key k);
-    // The focus comes in from outside (the page's Tab onto the game): at the first stop,
-    // or at the last one when it came backwards.
-    void enter(bool backwards);
+    // The focus is put on a stop from outside (the page's browser moved its focus onto
+    // the element that stands for it), on row `row` for the palette; it shows from now on.
+    // The playing half while no highlighted row is shown stays where the focus was.
+    void enter(Stop stop, int row);
 
     // What the look draws; nothing until a key was used.
     FocusMark mark() const;

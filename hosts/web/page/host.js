@@ -2,6 +2,7 @@
 // the sound, and the invisible texts that make the game's texts selectable. The module
 // (trivelo.js, from hosts/web/page_glue.cpp) holds the game and its look; nothing here
 // decides what anything looks like or does.
+import { startAccess } from './access.js';
 import { pointer as kind, reply as bit, soundFigure, viewFigure } from './calls.js';
 import { CanvasRenderer } from './canvas.js';
 import { fonts } from './files.js';
@@ -185,6 +186,7 @@ function frame() {
     fitCanvas();
     reply(tv._tv_frame(...clock()));
     if (!ended) draw();
+    if (!ended) access.update();
   } finally {
     if (!ended) setTimeout(frame, lookEvery);
   }
@@ -256,6 +258,22 @@ stage.addEventListener('pointerleave', (e) => {
   if (e.isPrimary) pointer(kind.leave, e);
 });
 window.addEventListener('resize', () => { fitCanvas(); draw(); });
+// The keys, and what a screen reader reads and hears (access.js).
+const access = startAccess(tv, stage, {
+  taken: bit.taken,
+  key(which) {
+    if (ended) return 0;
+    sound.resume();
+    const bits = reply(tv._tv_key(which, ...clock()));
+    if (!ended) draw();
+    return bits;
+  },
+  focus(stop, row) {
+    tv._tv_focus(stop, row);
+    if (!ended) draw();
+  },
+});
+trace.access = access;
 
 fitCanvas();
 reply(tv._tv_frame(...clock()));

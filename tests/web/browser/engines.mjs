@@ -7,6 +7,8 @@
 // move(x, y, steps), down(button), up(button), click(x, y), touch(points) with the fingers
 // now down as [x, y, id], type(text), press(key), resize(w, h), zoom(scale) (null where
 // the engine cannot), screenshot(path), isClosed(), close(). Positions are CSS pixels.
+// Where the driver can: tree() the page's accessibility tree as the browser gives it to
+// assistive technology, reduceMotion() the user's setting for less motion; null elsewhere.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -95,6 +97,9 @@ async function puppeteerEngine(engine, env) {
         resize: (w, h) => page.setViewport({ width: w, height: h, deviceScaleFactor: scale, hasTouch: touch }),
         zoom: (s, w, h) => page.setViewport({ width: w, height: h, deviceScaleFactor: s, hasTouch: touch }),
         screenshot: (path) => page.screenshot({ path }),
+        tree: engine === 'chromium' ? () => page.accessibility.snapshot() : null,
+        reduceMotion: engine === 'chromium'
+          ? () => page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]) : null,
         isClosed: () => closed || page.isClosed(),
         close: () => context.close(),
       };
@@ -190,11 +195,15 @@ async function webkitEngine(env) {
         },
         type: (text) => act([{ type: 'key', id: 'keys', actions: [...text].flatMap((c) => [{ type: 'keyDown', value: c }, { type: 'keyUp', value: c }]) }]),
         press: (key) => {
-          const value = { Backspace: '\uE003' }[key] || key;
+          const value = { Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', PageUp: '\uE00E', PageDown: '\uE00F',
+            End: '\uE010', Home: '\uE011', ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014',
+            ArrowDown: '\uE015' }[key] || key;
           return act([{ type: 'key', id: 'keys', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }]);
         },
         resize,
         zoom: null,
+        tree: null,
+        reduceMotion: null,
         async screenshot(path) { writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64')); },
         isClosed: () => closed,
         async close() {

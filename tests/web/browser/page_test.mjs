@@ -11,6 +11,7 @@ import { get } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { accessCases } from './access_cases.mjs';
 import { launch, startPulse } from './engines.mjs';
 
 const [engineName, pageDir, trace, trivelo, ...caseNames] = process.argv.slice(2);
@@ -613,6 +614,8 @@ const cases = {
     assert.ok(placed < all * 0.004, `the page's layout differs from the window's (${placed})`);
   },
 };
+
+Object.assign(cases, accessCases({ openPage, bounds, target, place, until }));
 
 const failures = [];
 let passed = 0;
