@@ -101,7 +101,8 @@ export function accessCases(h) {
 
   return {
     // From Tab onto the game to SOLVED! with keys alone; the structure and the live
-    // region follow; End takes the volume to its top; Tab past quit leaves the game.
+    // region follow; End takes the volume to its top; the game leaves Tab past quit to
+    // the browser.
     async keys() {
       const page = await openPage();
       const start = await structure(page);
@@ -145,9 +146,11 @@ export function accessCases(h) {
       await until(async () => (await structure(page)).slider[2] === '100', 'End did not take the volume to 100');
       await page.press('Tab');
       assert.equal(await active(page), 'access-quit');
+      // The game leaves that Tab to the browser, which moves on to what follows the page
+      // (or, in a browser with nothing around the page, may come round to it again).
+      await page.evaluate(() => window.addEventListener('keydown', (e) => { window.triveloTabTaken = e.defaultPrevented; }));
       await page.press('Tab');
-      await until(async () => !(await page.evaluate(() => document.getElementById('access').contains(document.activeElement))),
-        'Tab past quit stayed in the game');
+      await until(async () => await page.evaluate(() => window.triveloTabTaken === false), 'the game took the Tab past quit');
     },
 
     // With less motion asked for, the pointer moves on from slot to slot but its picture
