@@ -161,8 +161,10 @@ export function accessCases(h) {
         console.log('motion: this engine\'s driver cannot set the user\'s setting for motion; not checked here');
         return;
       }
-      const pictures = async () => {
-        await page.waitFor(() => window.trivelo.renderer.layers[2].length, null, 10000, 'the chain shows no pointer');
+      // The pictures of the pointer while slot `slot` plays, once it stands there.
+      const pictures = async (slot) => {
+        await page.waitFor((s) => document.getElementById('access-said').textContent.includes(`slot ${s} playing`), slot,
+          10000, `slot ${slot} never played`);
         return page.evaluate(async () => {
           const seen = new Set();
           for (let i = 0; i < 30; ++i) {
@@ -173,11 +175,11 @@ export function accessCases(h) {
         });
       };
       await place(page, 'rood', 6);
-      const hops = await pictures();
+      const hops = await pictures(6);
       assert.ok(hops > 3, `the pointer does not hop without the setting (${hops} pictures)`);
       await page.reduceMotion();
-      await place(page, 'rood', 7);
-      assert.equal(await pictures(), 1, 'the pointer hops with less motion asked for');
+      await place(page, 'rood', 8);
+      assert.equal(await pictures(8), 1, 'the pointer hops with less motion asked for');
     },
 
     // axe-core finds nothing at start, while a chain plays with the keyboard's focus on
