@@ -102,7 +102,7 @@ export function accessCases(h) {
   return {
     // From Tab onto the game to SOLVED! with keys alone; the structure and the live
     // region follow; End takes the volume to its top; the game leaves Tab past quit to
-    // the browser.
+    // the browser; Enter on quit ends the game.
     async keys() {
       const page = await openPage();
       const start = await structure(page);
@@ -151,6 +151,14 @@ export function accessCases(h) {
       await page.evaluate(() => window.addEventListener('keydown', (e) => { window.triveloTabTaken = e.defaultPrevented; }));
       await page.press('Tab');
       await until(async () => await page.evaluate(() => window.triveloTabTaken === false), 'the game took the Tab past quit');
+
+      // Enter on quit ends the game: the page closes itself or says so.
+      await page.evaluate(() => document.getElementById('access-quit').focus());
+      await page.press('Enter').catch(() => {}); // a page that closes itself may take the driver's answer with it
+      await until(async () => {
+        if (page.isClosed() || (page.windowGone && await page.windowGone())) return true;
+        try { return await page.evaluate(() => !document.getElementById('ended').hidden); } catch { return true; }
+      }, 'Enter on quit did not end the game');
     },
 
     // With less motion asked for, the pointer moves on from slot to slot but its picture
