@@ -141,7 +141,8 @@ void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* select
             h.add(v);
         list.layerKey[2] = layerKey(upperStart_, count, selection, false, 0) ^ h.value();
     } else {
-        list.layerKey[2] = withFocus(layerKey(upperStart_, count, selection, false, static_cast<double>(quitLook)), ringOnTop);
+        list.layerKey[2] =
+            withFocus(layerKey(upperStart_, count, selection, false, static_cast<double>(quitLook)), ringOnTop);
     }
 }
 

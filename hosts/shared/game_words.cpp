@@ -37,7 +37,8 @@ std::vector<std::string> tell(const Heard& before, const Heard& now)
         said.push_back(now.slot[slot] ? std::string(colours::motifColourName[now.slot[slot]]) + " placed in " + where
                                       : where + " emptied");
     }
-    if (now.playing && now.playing != before.playing) said.push_back("slot " + std::to_string(now.playing) + " playing");
+    if (now.playing && now.playing != before.playing)
+        said.push_back("slot " + std::to_string(now.playing) + " playing");
     if (now.solved && !before.solved) said.push_back("SOLVED!");
     if (!now.solved && before.solved) said.push_back("no longer solved");
     return said;

@@ -1,17 +1,25 @@
 #include "hosts/web/page.hpp"
 
+#include "app/slots.hpp"
 #include "hosts/shared/tick_runner.hpp"
 #include "page_calls.hpp"
 
-#include "app/slots.hpp"
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
-#include <cstdio>
 
 namespace trivelo {
+
+namespace {
+
+// The keyboard's stops by the numbers the page calls them by.
+constexpr std::pair<int, KeyFocus::Stop> stops[] = {{calls::stop::palette, KeyFocus::Stop::Palette},
+    {calls::stop::playing, KeyFocus::Stop::Playing}, {calls::stop::knob, KeyFocus::Stop::Knob},
+    {calls::stop::quit, KeyFocus::Stop::Quit}};
+
+} // namespace
 
 void Page::view(int pixelW, int pixelH)
 {
@@ -70,9 +78,6 @@ int Page::key(int which, double contextFrame, double micros)
 
 void Page::focus(int stop, int row)
 {
-    using S = KeyFocus::Stop;
-    static constexpr std::pair<int, S> stops[] = {{calls::stop::palette, S::Palette}, {calls::stop::playing, S::Playing},
-        {calls::stop::knob, S::Knob}, {calls::stop::quit, S::Quit}};
     const auto* s = std::find_if(std::begin(stops), std::end(stops), [stop](const auto& p) { return p.first == stop; });
     focused_ = s != std::end(stops);
     if (focused_) keys_.enter(s->second, row);
@@ -83,14 +88,13 @@ const char* Page::words()
 {
     const Heard now = hear(game_);
     words_ = "{\"slots\":[";
-    for (int slot = firstSlot; slot <= lastSlot; ++slot) words_ += (slot > firstSlot ? "," : "") + std::to_string(now.slot[slot]);
+    for (int slot = firstSlot; slot <= lastSlot; ++slot)
+        words_ += (slot > firstSlot ? "," : "") + std::to_string(now.slot[slot]);
     words_ += "],\"playing\":" + std::to_string(now.playing) + ",\"solved\":" + (now.solved ? "true" : "false");
     words_ += ",\"level\":\"" + now.level + "\",\"knob\":" + std::to_string(game_.controls.knop->x());
-    int stop = calls::stop::palette;
-    if (keys_.stop() == KeyFocus::Stop::Playing) stop = calls::stop::playing;
-    if (keys_.stop() == KeyFocus::Stop::Knob) stop = calls::stop::knob;
-    if (keys_.stop() == KeyFocus::Stop::Quit) stop = calls::stop::quit;
-    words_ += ",\"focus\":[" + std::to_string(stop) + "," + std::to_string(keys_.row()) + ","
+    const auto* stop =
+        std::find_if(std::begin(stops), std::end(stops), [this](const auto& p) { return p.second == keys_.stop(); });
+    words_ += ",\"focus\":[" + std::to_string(stop->first) + "," + std::to_string(keys_.row()) + ","
         + std::to_string(keys_.slot()) + "],\"highlighted\":" + std::to_string(game_.palette.motieven->frame());
     words_ += ",\"said\":[";
     bool first = true;
