@@ -107,8 +107,7 @@ KeyFocus::Result KeyFocus::key(Key k)
     case Key::Home:
     case Key::End:
         if (onRow) slot_ = k == Key::Home ? firstSlot : lastSlot;
-        // Past the end of the track whatever its length: the drag holds the knob there.
-        if (s == Stop::Knob) dragKnob((k == Key::End ? 1 : -1) * (game_.controls.trackWidth + 1));
+        if (s == Stop::Knob) dragKnob((k == Key::End ? 1 : -1) * game_.controls.boundWidth);
         break;
     case Key::Activate:
         if (s == Stop::Palette) {
@@ -139,16 +138,22 @@ void KeyFocus::click(RootPoint at)
     stage.release(stage.pressTargetAt(at.x, at.y));
 }
 
+// The pointer goes only as far as the knob can follow, and the release comes on the knob:
+// a pointer carried on past the track's end would be released over whatever lies there
+// (the quit button, whose release handler quits after a press on it that was released
+// elsewhere).
 void KeyFocus::dragKnob(double by)
 {
     clips::Stage& stage = game_.stage;
-    const RootPoint at = middleOf(*game_.controls.knop);
+    const Game::Controls& c = game_.controls;
+    const RootPoint at = middleOf(*c.knop);
     stage.pointerMoved(at.x);
     clips::Clip* target = stage.pressTargetAt(at.x, at.y);
-    if (target != game_.controls.knop) return;
+    if (target != c.knop) return;
+    const double moved = std::clamp(c.knop->x() + by, c.trackX, c.trackX + c.boundWidth) - c.knop->x();
     stage.press(*target);
-    stage.pointerMoved(at.x + by);
-    stage.release(stage.pressTargetAt(at.x + by, at.y));
+    stage.pointerMoved(at.x + moved);
+    stage.release(stage.pressTargetAt(at.x + moved, at.y));
 }
 
 } // namespace trivelo

@@ -157,6 +157,22 @@ TEST(KeyFocus, TheKnobMovesAsADragWouldAndStopsAtTheEndsOfItsTrack)
     }
 }
 
+// A press on quit released elsewhere leaves presstageeinde at 1: the next release on the
+// button quits. The knob's End, which would carry the pointer onto the button, releases
+// on the knob.
+TEST(KeyFocus, TheKnobsDragFromTheKeysIsReleasedOnTheKnob)
+{
+    Keyboard k;
+    const clips::Clip& quit = *k.game.controls.eindeknop;
+    k.pointer.pressed(quit.rootX() + 2, quit.rootY() + 2);
+    k.pointer.released(0, 0, false);
+    ASSERT_EQ(k.game.record.presstageeinde, 1);
+    k.type("tte");
+    EXPECT_DOUBLE_EQ(k.game.controls.knop->x(), 100);
+    EXPECT_FALSE(k.host.exitRequested());
+    EXPECT_EQ(k.game.record.presstageeinde, 1);
+}
+
 TEST(KeyFocus, EnterOnQuitQuitsAndKeysWaitWhileAMousePressIsHeld)
 {
     Keyboard k;
