@@ -8,6 +8,7 @@
 #include "look/colour.hpp"
 
 #include <array>
+#include <string_view>
 
 namespace trivelo::colours {
 
@@ -20,6 +21,9 @@ inline constexpr Colour panelEdge {214, 207, 194, 255};
 inline constexpr Colour shadow {60, 45, 20, 28};
 inline constexpr Colour markInk {44, 42, 46, 255};
 inline constexpr Colour selectionTint {120, 170, 235, 110};
+// The keyboard's focus ring, and the light edge inside it.
+inline constexpr Colour focusRing {20, 60, 140, 255};
+inline constexpr Colour focusRingEdge {255, 255, 255, 230};
 
 // Motif K's colour is motif[K]; index 0 is unused.
 inline constexpr std::array<Colour, motifCount + 1> motif {{
@@ -37,6 +41,10 @@ inline constexpr std::array<Colour, motifCount + 1> motif {{
     fromRgb(0xa9dd7e), // lichtgroen
     fromRgb(0x7a4a2a), // bruin
 }};
+// Motif K's colour in words, as a player would name it, for the page's screen reader.
+inline constexpr std::array<std::string_view, motifCount + 1> motifColourName {
+    "", "white", "sand yellow", "dark blue", "green", "dark yellow", "light pink", "lilac", "light blue",
+    "dark green", "red", "light green", "brown"};
 
 // A text's ink, by the name its style gives.
 inline constexpr Colour textInk(clips::Ink ink)

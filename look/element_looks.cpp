@@ -105,11 +105,11 @@ void drawLabel(Pen& p, const clips::Clip& label)
     drawMark(p, motif, swatch.x + swatch.w / 2, swatch.y + swatch.h / 2, 5.2, markOn(base));
 }
 
-void drawAanwijs(Pen& p, const clips::Clip& aanwijs)
+void drawAanwijs(Pen& p, const clips::Clip& aanwijs, bool still)
 {
     // Frame 1 rests; frames 2 to the clip's last are one cycle of a small hop with a
     // widening ring, which the clip loops while a fragment sounds.
-    const int frame = aanwijs.frame();
+    const int frame = still ? 1 : aanwijs.frame();
     const int cycleFrames = aanwijs.frameCount() - 1;
     const double t = frame >= 2 ? static_cast<double>(frame - 2) / cycleFrames : 0;
     const double hop = frame >= 2 ? -3.0 * std::sin(std::numbers::pi * t) : 0;

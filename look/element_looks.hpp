@@ -20,7 +20,9 @@ void drawRow(Pen& p, const clips::Clip& row, int motif);
 void drawHighlight(Pen& p, const clips::Clip& half, int motif);
 // A label's card, or an empty slot's outline; its characters are a text block.
 void drawLabel(Pen& p, const clips::Clip& label);
-void drawAanwijs(Pen& p, const clips::Clip& aanwijs);
+// `still`: its hop is not drawn, for a player who asked for less motion; it still moves
+// from slot to slot.
+void drawAanwijs(Pen& p, const clips::Clip& aanwijs, bool still = false);
 // `balk`, the slider's track, filled up to the middle of `knop`, its knob.
 void drawBalk(Pen& p, const clips::Clip& balk, const clips::Clip& knop);
 void drawKnop(Pen& p, const clips::Clip& knop);

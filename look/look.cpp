@@ -2,6 +2,7 @@
 
 #include "look/colours.hpp"
 #include "look/element_looks.hpp"
+#include "look/focus_look.hpp"
 #include "look/key_hash.hpp"
 #include "look/pen.hpp"
 
@@ -80,12 +81,27 @@ std::uint64_t Look::layerKey(std::size_t from, std::size_t to, const TextSelecti
     return h.value();
 }
 
-std::uint64_t Look::key(ButtonLook quitLook, const TextSelection* selection) const
+namespace {
+
+// A focus ring changes the key only while it is shown: without one, every key is as it was.
+std::uint64_t withFocus(std::uint64_t key, const FocusMark* focus)
 {
-    return layerKey(0, game_.stage.clips().size(), selection, false, static_cast<double>(quitLook));
+    if (!focus || !focus->shown()) return key;
+    KeyHash h;
+    addFocus(h, *focus);
+    return key ^ h.value();
 }
 
-void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* selection) const
+} // namespace
+
+std::uint64_t Look::key(ButtonLook quitLook, const TextSelection* selection, const FocusMark* focus) const
+{
+    return withFocus(layerKey(0, game_.stage.clips().size(), selection, false, static_cast<double>(quitLook)), focus);
+}
+
+// The focus ring goes over every element: at the end of the elements layer while that
+// holds them all, else at the end of the top layer.
+void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* selection, const FocusMark* focus) const
 {
     list.clear();
     list.space = game_.space;
@@ -106,27 +122,34 @@ void Look::draw(DrawList& list, ButtonLook quitLook, const TextSelection* select
     list.layerKey[0] = layerKey(0, 0, nullptr, false, 0);
 
     drawElements(p, 0, upperStart_, quitLook, selection, aanwijsOnTop_);
+    const FocusMark* ringInElements = aanwijsOnTop_ ? focus : nullptr;
+    if (ringInElements) drawFocus(p, *ringInElements);
     list.layerEnd[1] = list.commands.size();
-    list.layerKey[1] = layerKey(0, upperStart_, selection, aanwijsOnTop_, static_cast<double>(quitLook));
+    list.layerKey[1] =
+        withFocus(layerKey(0, upperStart_, selection, aanwijsOnTop_, static_cast<double>(quitLook)), ringInElements);
 
     drawElements(p, upperStart_, count, quitLook, selection, false);
     if (aanwijsOnTop_ && game_.playback.aanwijs->shown()) drawAanwijsOf(p, *game_.playback.aanwijs);
+    const FocusMark* ringOnTop = aanwijsOnTop_ ? nullptr : focus;
+    if (ringOnTop) drawFocus(p, *ringOnTop);
     list.layerEnd[2] = list.commands.size();
     if (aanwijsOnTop_) {
         const clips::Clip& aanwijs = *game_.playback.aanwijs;
         KeyHash h;
-        for (double v : {static_cast<double>(aanwijs.frame()), aanwijs.rootX(), aanwijs.shown() ? 1.0 : 0})
+        const double frame = stillPointer_ ? 1 : static_cast<double>(aanwijs.frame());
+        for (double v : {frame, aanwijs.rootX(), aanwijs.shown() ? 1.0 : 0})
             h.add(v);
         list.layerKey[2] = layerKey(upperStart_, count, selection, false, 0) ^ h.value();
     } else {
-        list.layerKey[2] = layerKey(upperStart_, count, selection, false, static_cast<double>(quitLook));
+        list.layerKey[2] =
+            withFocus(layerKey(upperStart_, count, selection, false, static_cast<double>(quitLook)), ringOnTop);
     }
 }
 
 void Look::drawAanwijsOf(Pen& p, const clips::Clip& aanwijs) const
 {
     p.element(kinds_.pathOf(aanwijs));
-    drawAanwijs(p, aanwijs);
+    drawAanwijs(p, aanwijs, stillPointer_);
 }
 
 void Look::drawBlockOf(Pen& p, const clips::Clip& element, const TextSelection* selection) const

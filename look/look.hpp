@@ -8,6 +8,7 @@
 #include "app/game.hpp"
 #include "look/draw_list.hpp"
 #include "look/element_kinds.hpp"
+#include "look/focus_mark.hpp"
 #include "look/key_hash.hpp"
 #include "look/letterbox.hpp"
 #include "look/pen.hpp"
@@ -31,10 +32,14 @@ public:
     const std::vector<TextBlock>& layOut(TextMetrics& metrics, const Letterbox& view);
     const std::vector<TextBlock>& blocks() const { return blocks_; }
 
-    // The frame as it stands, with the texts as last laid out. No selection: none shown.
-    void draw(DrawList& list, ButtonLook quitLook, const TextSelection* selection) const;
+    // The frame as it stands, with the texts as last laid out. No selection: none shown;
+    // no focus, or one not shown: no focus ring.
+    void draw(DrawList& list, ButtonLook quitLook, const TextSelection* selection, const FocusMark* focus = nullptr) const;
     // Changes whenever draw() would write another list.
-    std::uint64_t key(ButtonLook quitLook, const TextSelection* selection) const;
+    std::uint64_t key(ButtonLook quitLook, const TextSelection* selection, const FocusMark* focus = nullptr) const;
+
+    // The position pointer without its hop (the page's prefers-reduced-motion).
+    void setStillPointer(bool still) { stillPointer_ = still; }
 
     // The path of names of an element ("motieven.rood"); empty for the root.
     std::string_view pathOf(const clips::Clip& element) const { return kinds_.pathOf(element); }
@@ -58,6 +63,7 @@ private:
     // Elements from this index of the creation order on are in the top layer.
     std::size_t upperStart_ = 0;
     bool aanwijsOnTop_ = false;
+    bool stillPointer_ = false;
 };
 
 } // namespace trivelo

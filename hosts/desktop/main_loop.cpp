@@ -3,6 +3,7 @@
 #include "app/game.hpp"
 #include "hosts/desktop/button_repair.hpp"
 #include "hosts/desktop/desktop_host.hpp"
+#include "hosts/desktop/key_input.hpp"
 #include "hosts/desktop/mouse_input.hpp"
 #include "hosts/desktop/probe.hpp"
 #include "hosts/desktop/scene.hpp"
@@ -19,7 +20,8 @@ namespace {
 class Loop {
 public:
     Loop(SDL_Window* window, SoundDevice& device)
-        : window_(window), device_(device), host_(device), game_(host_), scene_(game_), mouse_(game_, scene_)
+        : window_(window), device_(device), host_(device), game_(host_), scene_(game_), mouse_(game_, scene_),
+          keys_(game_, mouse_.pointer(), true)
     {
         updateView();
     }
@@ -103,13 +105,14 @@ private:
     void draw()
     {
         if (game_.stage.changed()) mouse_.revalidateSelection();
-        bool changed = scene_.wouldChange(mouse_.quitLook(), mouse_.selection());
+        const FocusMark focus = keys_.mark();
+        bool changed = scene_.wouldChange(mouse_.quitLook(), mouse_.selection(), focus);
         game_.stage.clearChanged();
         if (!changed && !redraw_) return;
         SDL_Surface* frame = SDL_GetWindowSurface(window_);
         if (!frame) return;
         // Only the changed areas go to the screen: while a chain plays, the pointer's.
-        std::span<const SDL_Rect> areas = scene_.draw(mouse_.quitLook(), mouse_.selection(), frame, whole_);
+        std::span<const SDL_Rect> areas = scene_.draw(mouse_.quitLook(), mouse_.selection(), focus, frame, whole_);
         if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
         presentedAt_ = SDL_GetTicks64();
         const bool first = !presented_;
@@ -152,6 +155,9 @@ private:
             if (e.button.button == SDL_BUTTON_LEFT)
                 redraw_ = mouse_.buttonUp(e.button.x, e.button.y, insideWindow(e.button.x, e.button.y)) || redraw_;
             break;
+        case SDL_KEYDOWN:
+            if (const auto key = keyOf(e.key)) redraw_ = keys_.key(*key).markChanged || redraw_;
+            break;
         case SDL_AUDIODEVICEADDED:
             if (!e.adevice.iscapture) device_.outputDeviceAdded();
             break;
@@ -170,6 +176,7 @@ private:
     Game game_;
     Scene scene_;
     MouseInput mouse_;
+    KeyFocus keys_;
     bool redraw_ = true;
     // The next present sends the whole window: the first, after a resize or an expose.
     bool whole_ = true;

@@ -26,6 +26,7 @@ public:
     bool buttonSeen(bool down, bool releaseQueued);
 
     ButtonLook quitLook() const { return pointer_.quitLook(); }
+    const PointerInput& pointer() const { return pointer_; }
     const TextSelection& selection() const { return selection_; }
     // After the stage changed: a selected text that changed is no longer selected.
     bool revalidateSelection() { return selection_.revalidate(scene_.layOut()); }

@@ -25,20 +25,21 @@ void Scene::setView(const Letterbox& view)
     view_ = view;
 }
 
-bool Scene::wouldChange(ButtonLook quitLook, const TextSelection& selection)
+bool Scene::wouldChange(ButtonLook quitLook, const TextSelection& selection, const FocusMark& focus)
 {
     layOut();
-    const std::uint64_t key = look_.key(quitLook, &selection);
+    const std::uint64_t key = look_.key(quitLook, &selection, &focus);
     if (shown_ && key == shownKey_) return false;
     shownKey_ = key;
     shown_ = true;
     return true;
 }
 
-std::span<const SDL_Rect> Scene::draw(ButtonLook quitLook, const TextSelection& selection, SDL_Surface* frame, bool whole)
+std::span<const SDL_Rect> Scene::draw(ButtonLook quitLook, const TextSelection& selection, const FocusMark& focus,
+    SDL_Surface* frame, bool whole)
 {
     layOut();
-    look_.draw(list_, quitLook, &selection);
+    look_.draw(list_, quitLook, &selection, &focus);
     if (rasterFormat(frame)) return renderer_.render(list_, frame, whole);
     if (canvas_ && (canvas_->w != frame->w || canvas_->h != frame->h)) {
         SDL_FreeSurface(canvas_);

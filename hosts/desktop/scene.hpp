@@ -30,12 +30,13 @@ public:
     const std::vector<TextBlock>& layOut() { return look_.layOut(fonts_, view_); }
     // Draws into the window's surface, all of it if `whole`, else what changed since the
     // last draw; the rectangles to send to the screen.
-    std::span<const SDL_Rect> draw(ButtonLook quitLook, const TextSelection& selection, SDL_Surface* frame, bool whole);
+    std::span<const SDL_Rect> draw(ButtonLook quitLook, const TextSelection& selection, const FocusMark& focus,
+        SDL_Surface* frame, bool whole);
     // Once the frame is on the screen: what draw() left for later (see ListRenderer).
     void catchUp() { renderer_.catchUp(list_); }
     // False when a draw would show exactly what the last one showed: the core's changed
     // flag also rises for clips without a look (the fragment players).
-    bool wouldChange(ButtonLook quitLook, const TextSelection& selection);
+    bool wouldChange(ButtonLook quitLook, const TextSelection& selection, const FocusMark& focus);
 
 private:
     Letterbox view_;

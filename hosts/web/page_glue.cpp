@@ -1,5 +1,6 @@
 // The page's module: the Page (web_page.hpp), driven by the page's JavaScript (page/host.js)
 // through these few calls, whose numbers page_calls.hpp names.
+#include "hosts/shared/game_words.hpp"
 #include "hosts/shared/sound_format.hpp"
 #include "hosts/shared/voices.hpp"
 #include "hosts/web/web_page.hpp"
@@ -9,6 +10,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <string>
 
 namespace trivelo {
 
@@ -61,6 +63,36 @@ EMSCRIPTEN_KEEPALIVE int tv_frame(double contextFrame, double micros)
 EMSCRIPTEN_KEEPALIVE int tv_pointer(int kind, double x, double y, int inside, double contextFrame, double micros)
 {
     return page->pointer(kind, x, y, inside, contextFrame, micros);
+}
+
+// which: a calls::key.
+EMSCRIPTEN_KEEPALIVE int tv_key(int which, double contextFrame, double micros)
+{
+    return page->key(which, contextFrame, micros);
+}
+
+// stop: a calls::stop, none when the browser's focus left the game.
+EMSCRIPTEN_KEEPALIVE void tv_focus(int stop, int row)
+{
+    page->focus(stop, row);
+}
+
+EMSCRIPTEN_KEEPALIVE void tv_still_pointer(int still)
+{
+    page->stillPointer(still != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tv_words()
+{
+    return page->words();
+}
+
+// Motif `motif` in words (page/words.js names the rows by it).
+EMSCRIPTEN_KEEPALIVE const char* tv_motif_words(int motif)
+{
+    static std::string words;
+    words = trivelo::motifWords(motif);
+    return words.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tv_draw()

@@ -24,14 +24,14 @@ void WebDevice::clockAt(long long contextFrame, long long micros)
     if (running && !running_ && !clock_.onStream()) {
         const long long resumeAt = clock_.toStream(micros);
         offset_ = resumeAt - contextFrame;
-        // The press that let the audio run has most likely just started a voice: it starts
-        // whole, a press's lead ahead of the context, rather than part-way in. The stream
-        // then stands behind the ticks already run, and the clock waits for it, at most a
-        // quarter of a second.
+        // The press that let the audio run has most likely started a voice: it starts
+        // whole, a press's lead ahead of the context, rather than part-way in, however
+        // long the browser took to run its context (one has taken 0.8 s). The stream then
+        // stands behind the ticks already run, and the clock waits for it.
         const auto started = grid_.voices().voices();
         if (!started.empty()) {
-            const long long newest = started.back().start;
-            if (newest < resumeAt && resumeAt - newest <= resumeWait) offset_ = newest - pressLead - contextFrame;
+            const sound::StartedVoices::Voice& newest = started.back();
+            if (newest.start < resumeAt && sound::ringsAt(newest.fragment, newest.start, resumeAt)) offset_ = newest.start - pressLead - contextFrame;
         }
         running_ = true;
         sendGains(contextFrame + offset_);

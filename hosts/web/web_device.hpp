@@ -35,9 +35,6 @@ public:
     static constexpr long long tickLead = 3000;
     // Between a press that starts the music afresh and its sound.
     static constexpr long long pressLead = 1200;
-    // How far behind the ticks the stream may start, so that a voice begun just before the
-    // audio ran sounds whole (see clockAt).
-    static constexpr long long resumeWait = sound::sampleRate / 4;
 
 private:
     long long committed() const { return running_ ? contextFrame_ + offset_ : 0; }

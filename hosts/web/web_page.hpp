@@ -5,6 +5,8 @@
 #pragma once
 
 #include "app/game.hpp"
+#include "hosts/shared/game_words.hpp"
+#include "hosts/shared/key_focus.hpp"
 #include "hosts/shared/pointer_input.hpp"
 #include "hosts/web/list_json.hpp"
 #include "hosts/web/web_device.hpp"
@@ -28,6 +30,15 @@ public:
     int frame(double contextFrame, double micros);
     // A pointer event of kind `kind` (calls::pointer) at a canvas point; the reply's bits.
     int pointer(int kind, double x, double y, int inside, double contextFrame, double micros);
+    // A key of kind `which` (calls::key) on the page's game; the reply's bits.
+    int key(int which, double contextFrame, double micros);
+    // The browser's focus came onto the element that stands for stop `stop` (calls::stop),
+    // on row `row` for the palette; or, for any other stop, it left the game.
+    void focus(int stop, int row);
+    // The game in words as JSON (see page/words.js), with what was told since the last call.
+    const char* words();
+    // The player asked for less motion: the position pointer does not hop.
+    void stillPointer(bool still) { look_.setStillPointer(still); resend_ = true; }
     // The JSON of the frame's changed layers; empty when the frame shows what the last did.
     const char* draw();
 
@@ -50,6 +61,10 @@ private:
     bool drawn_ = false, resend_ = true;
     PointerInput pointer_ {game_, view_};
     bool pointerMoved_ = false;
+    KeyFocus keys_ {game_, pointer_, false};
+    bool focused_ = false;
+    Heard heard_;
+    std::string words_;
 };
 
 } // namespace trivelo

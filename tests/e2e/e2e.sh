@@ -294,6 +294,77 @@ case_select() {
     game_running || fail "typing ended the game"
 }
 
+# The whole game from the keyboard: the focus ring shows only once a key is used; the
+# target arrangement placed with the arrow keys and Return shows SOLVED!; End takes the
+# knob to the end of its track; Return on the quit button ends the program with status 0.
+# A row's place in the palette is its rank by height among the rows of the target and wit.
+row_rank() {
+    local y n=0 other
+    read -r _ y _ _ <<<"$(bounds "motieven.$1")"
+    for other in "${ROW_Y[@]}"; do
+        awk -v a="$other" -v b="$y" 'BEGIN { exit !(a < b) }' && n=$((n + 1))
+    done
+    echo "$n"
+}
+
+# Up or Down, Left or Right, the count of each between two places.
+moves() {
+    local from=$1 to=$2 back=$3 on=$4
+    while [ "$from" -lt "$to" ]; do KEYS+=("$on"); from=$((from + 1)); done
+    while [ "$from" -gt "$to" ]; do KEYS+=("$back"); from=$((from - 1)); done
+}
+
+case_keys() {
+    start_display
+    read_target
+    local box
+    box=$(solved_box)
+    [ -n "$box" ] || fail "trivelo-trace found no SOLVED! box"
+    local name y
+    ROW_Y=()
+    for name in wit $(printf '%s\n' "${TARGET[@]}" | sort -u); do
+        read -r _ y _ _ <<<"$(bounds "motieven.$name")"
+        ROW_Y+=("$y")
+    done
+    start_game
+    xdotool windowfocus --sync "$WID"
+    shot before
+    crop before motieven.wit row_before
+    xdotool key Tab
+    ring() {
+        shot ring
+        crop ring motieven.wit row_ring
+        [ "$(pixels_differing row_before row_ring)" -gt 20 ]
+    }
+    wait_for 5 ring || fail "Tab showed no focus on the palette's first row"
+
+    KEYS=()
+    local row=0 slot=2 i rank
+    for ((i = ${#TARGET[@]} - 1; i >= 0; i--)); do
+        rank=$(row_rank "${TARGET[$i]}")
+        moves "$row" "$rank" Up Down
+        moves "$slot" $((i + 2)) Left Right
+        KEYS+=(Return)
+        row=$rank
+        slot=$((i + 2))
+    done
+    xdotool key --delay 4 "${KEYS[@]}"
+    wait_for 10 area_has red "$box" || fail "the target arrangement placed from the keys did not show SOLVED!"
+
+    # After a placement: the playing half, the knob, the quit button.
+    crop ring slider.textInput.displaylevel level_before
+    xdotool key Tab Tab End
+    level() {
+        shot level
+        crop level slider.textInput.displaylevel level_after
+        [ "$(pixels_differing level_before level_after)" -gt 20 ]
+    }
+    wait_for 5 level || fail "End on the knob did not change the level"
+    xdotool key Tab Return
+    wait_game_exit 5 || fail "Return on the quit button did not end the program"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "quit from the keys ended with status $EXIT_STATUS"
+}
+
 # Without a display: one line on stderr and status 1, for no display at all and for a
 # display that cannot exist: display numbers are numbers, so no X server can hold
 # ':no_such_display', while any number may belong to a server of another run.

@@ -82,35 +82,28 @@ TEST_F(WebDeviceTest, WithoutARunningContextTheSteadyClockRunsTheTicksSilently)
     EXPECT_TRUE(web::requests.empty());
 }
 
-// A context that starts running late (a browser that waits for a gesture) takes over
-// where the ticks stand: a voice begun long enough before sounds part-way in, and one
-// begun just before (by the press that let the audio run) sounds whole.
-TEST_F(WebDeviceTest, ALateContextPicksTheVoicesUp)
+// A context that starts running late (a browser that waits for a gesture, one has taken
+// 0.8 s) takes over where the ticks stand: the voice of the press that let the audio run
+// sounds whole, however long the context took, and so does one begun a second before.
+TEST_F(WebDeviceTest, ALateContextStartsThePressesVoiceWhole)
 {
-    struct Case {
-        long long startedOn;
-        bool whole;
-    };
     const long long resumedOn = 100;
-    for (const Case& c : {Case {2, false}, Case {94, true}}) {
-        SCOPED_TRACE(c.startedOn);
+    for (const long long startedOn : {2LL, 94LL}) {
+        SCOPED_TRACE(startedOn);
         WebDevice late;
         web::requests.clear();
         for (long long tick = 1; tick <= resumedOn; ++tick) {
             late.clockAt(-1, (tick - 1) * microsPerTick);
             ASSERT_EQ(late.ticksDue(), tick);
             late.beginTick(tick);
-            if (tick == c.startedOn) late.startFragment(2);
+            if (tick == startedOn) late.startFragment(2);
             late.endTick();
         }
         EXPECT_TRUE(web::requests.empty());
         const long long frame = 48000;
         late.clockAt(frame, (resumedOn - 1) * microsPerTick + 1000);
         ASSERT_EQ(starts().size(), 1u);
-        if (c.whole)
-            EXPECT_EQ(starts()[0].frame, static_cast<double>(frame + WebDevice::pressLead));
-        else
-            EXPECT_LT(starts()[0].frame, static_cast<double>(frame - WebDevice::resumeWait));
+        EXPECT_EQ(starts()[0].frame, static_cast<double>(frame + WebDevice::pressLead));
     }
 }
 

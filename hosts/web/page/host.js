@@ -2,9 +2,11 @@
 // the sound, and the invisible texts that make the game's texts selectable. The module
 // (trivelo.js, from hosts/web/page_glue.cpp) holds the game and its look; nothing here
 // decides what anything looks like or does.
+import { startAccess } from './access.js';
 import { pointer as kind, reply as bit, soundFigure, viewFigure } from './calls.js';
 import { CanvasRenderer } from './canvas.js';
 import { fonts } from './files.js';
+import { say } from './notice.js';
 import { Sound } from './sound.js';
 
 const stage = document.getElementById('stage');
@@ -15,10 +17,23 @@ const measure = document.createElement('canvas').getContext('2d');
 let sound = null;
 const faceFamily = [];
 const domMetrics = new Map();
+// A throw must never unwind through the module, which would be left inside a tick: a
+// sound request that fails is said once for its kind and dropped, and the game goes on.
+const failed = new Set();
+function guarded(kind, request) {
+  return (...args) => {
+    try {
+      if (sound) request(...args);
+    } catch (e) {
+      if (!failed.has(kind)) console.error(`trivelo: the browser refused a sound request (${kind}: ${e.message || e}); it is dropped`);
+      failed.add(kind);
+    }
+  };
+}
 const host = {
-  soundStart: (fragment, frame, goneFragment, goneFrame) => sound && sound.start(fragment, frame, goneFragment, goneFrame),
-  soundStopAll: (frame) => sound && sound.stopAll(frame),
-  soundGains: (left, right, frame) => sound && sound.gains(left, right, frame),
+  soundStart: guarded('start', (fragment, frame, goneFragment, goneFrame) => sound.start(fragment, frame, goneFragment, goneFrame)),
+  soundStopAll: guarded('stop', (frame) => sound.stopAll(frame)),
+  soundGains: guarded('volume', (left, right, frame) => sound.gains(left, right, frame)),
   textWidth(face, px, text) {
     measure.font = `${px}px ${faceFamily[face]}`;
     return measure.measureText(text).width;
@@ -37,10 +52,16 @@ function lineOf(face, px) {
   return domMetrics.get(key);
 }
 
-const tv = await createTrivelo({ host });
-const trace = { sound: [], frames: 0, firstFrameAt: 0 };
-window.trivelo = trace; // what the page did, for the tests and the measuring script
-trace.module = tv;
+// The module comes in trivelo.js, a classic script before this one: without it, or
+// without its wasm, nothing can start (start.js says so on the page).
+if (typeof createTrivelo !== 'function') throw new Error('its program (trivelo.js) did not load');
+const tv = await createTrivelo({ host }).catch((e) => {
+  throw new Error(`its program (trivelo.wasm) did not load (${e.message || e})`);
+});
+// What the page did. Only the tests' copy of the page, which loads a probe before
+// anything else, is handed it; the page as served shows nothing of it.
+const trace = { sound: [], frames: 0, firstFrameAt: 0, module: tv };
+if (window.triveloProbe) window.triveloProbe(trace);
 
 // The faces, loaded before the first frame: text is measured and drawn only in them.
 const loads = [];
@@ -56,18 +77,13 @@ for (let face = 0; face < tv._tv_face_count(); ++face) {
   document.fonts.add(font);
   loads.push(font.load());
 }
-try {
-  await Promise.all(loads);
-} catch (e) {
-  // The texts are drawn in these faces only, never in one of the machine's.
-  console.error(`trivelo: a font of the game cannot be loaded (${e.message || e}); the page cannot start`);
-  throw e;
-}
+// The texts are drawn in these faces only, never in one of the machine's.
+await Promise.all(loads).catch((e) => { throw new Error(`a font of the game did not load (${e.message || e})`); });
 
 // The figures by their names in calls.js: each the module's number for it.
 const figures = (names, get) => Object.fromEntries(Object.entries(names).map(([name, n]) => [name, get(n)]));
 trace.soundFigures = figures(soundFigure, (n) => tv._tv_sound_figure(n));
-sound = new Sound(trace.soundFigures, trace.sound);
+sound = new Sound(trace.soundFigures, trace.sound, null, say);
 sound.load();
 tv._tv_start();
 
@@ -163,12 +179,17 @@ function reply(bits) {
 // sound's lead covers the wait, as it covers the desktop's sleep.
 const lookEvery = 1000 / 80;
 
+// Whatever one look throws, the next one comes: the loop is the game's clock.
 function frame() {
   if (ended) return;
-  fitCanvas();
-  reply(tv._tv_frame(...clock()));
-  if (!ended) draw();
-  if (!ended) setTimeout(frame, lookEvery);
+  try {
+    fitCanvas();
+    reply(tv._tv_frame(...clock()));
+    if (!ended) draw();
+    if (!ended) access.update();
+  } finally {
+    if (!ended) setTimeout(frame, lookEvery);
+  }
 }
 
 // Mouse and touch alike: a touch presses and releases where it lands, a drag follows it.
@@ -237,6 +258,22 @@ stage.addEventListener('pointerleave', (e) => {
   if (e.isPrimary) pointer(kind.leave, e);
 });
 window.addEventListener('resize', () => { fitCanvas(); draw(); });
+// The keys, and what a screen reader reads and hears (access.js).
+const access = startAccess(tv, stage, {
+  taken: bit.taken,
+  key(which) {
+    if (ended) return 0;
+    sound.resume();
+    const bits = reply(tv._tv_key(which, ...clock()));
+    if (!ended) draw();
+    return bits;
+  },
+  focus(stop, row) {
+    tv._tv_focus(stop, row);
+    if (!ended) draw();
+  },
+});
+trace.access = access;
 
 fitCanvas();
 reply(tv._tv_frame(...clock()));

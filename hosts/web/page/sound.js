@@ -8,15 +8,21 @@
 import { music } from './files.js';
 
 export class Sound {
+  // How long a context may take to run once a press asked it to (one engine has taken
+  // 0.8 s) before the page says it does not.
+  static runWithin = 3000;
+
   // `context`: the page's own when none is given (the tests give an offline one).
-  constructor(figures, log, context = null) {
+  // `tell(text)` says to the player, in one line, why the game runs silent.
+  constructor(figures, log, context = null, tell = () => {}) {
     this.f = figures;
+    this.tell = tell;
     this.log = log; // the latest requests as scheduled, for the tests
     this.buffers = []; // fragment -> AudioBuffer, null when it cannot be played
     this.waiting = new Map(); // fragment -> voices started before their music was there
     this.voices = [];
     this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
-    this.ctx = context || Sound.newContext(figures.sampleRate);
+    this.ctx = context || this.newContext(figures.sampleRate);
     if (!this.ctx) return;
     // The volume and balance: one gain per channel, as the desktop's mixer applies them.
     const ctx = this.ctx;
@@ -33,16 +39,16 @@ export class Sound {
 
   // The page's own context, or null, said once, when the browser has no audio or will
   // not give a context (too many open, say): the game then runs silent.
-  static newContext(sampleRate) {
+  newContext(sampleRate) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) {
-      console.log('trivelo: this browser has no audio; the game runs silent');
+      this.tell('this browser has no audio; the game runs silent');
       return null;
     }
     try {
       return new Context({ sampleRate, latencyHint: 'interactive' });
     } catch (e) {
-      console.log(`trivelo: the browser gives no audio (${e.message || e}); the game runs silent`);
+      this.tell(`the browser gives no audio (${e.message || e}); the game runs silent`);
       return null;
     }
   }
@@ -57,7 +63,10 @@ export class Sound {
       all.push(Promise.resolve()
         .then(() => { if (!file) throw new Error('the page carries no file for it'); return fetch(file); })
         .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
-        .then((bytes) => this.ctx.decodeAudioData(bytes))
+        .then((bytes) => {
+          const frames = Sound.oggFrames(bytes);
+          return this.ctx.decodeAudioData(bytes).then((buffer) => this.exactly(buffer, frames));
+        })
         .then((buffer) => { this.buffers[n] = buffer; })
         .catch((e) => {
           this.buffers[n] = null;
@@ -68,9 +77,40 @@ export class Sound {
     return Promise.all(all);
   }
 
-  // Inside a press: a browser that keeps audio waiting for a gesture lets it run now.
+  // The frames an Ogg Vorbis file holds, to the frame: the granule position of its last
+  // page. Null when the bytes end in no Ogg page.
+  static oggFrames(bytes) {
+    const b = new Uint8Array(bytes);
+    for (let i = b.length - 27; i >= 0; --i) {
+      if (b[i] === 0x4f && b[i + 1] === 0x67 && b[i + 2] === 0x67 && b[i + 3] === 0x53) {
+        return Number(new DataView(bytes, i + 6, 8).getBigInt64(0, true));
+      }
+    }
+    return null;
+  }
+
+  // Engines' decoders differ by a frame or so at the end (one gives one frame more): the
+  // seams lie where the renders' lengths put them only with the file's own length.
+  exactly(buffer, frames) {
+    if (!frames || buffer.length === frames) return buffer;
+    const exact = this.ctx.createBuffer(buffer.numberOfChannels, frames, buffer.sampleRate);
+    for (let c = 0; c < buffer.numberOfChannels; ++c) {
+      exact.copyToChannel(buffer.getChannelData(c).subarray(0, frames), c);
+    }
+    return exact;
+  }
+
+  // Inside a press: a browser that keeps audio waiting for a gesture lets it run now. A
+  // context that has not run a few seconds after it was asked to never will (no sound
+  // server, a browser that forbids it): the player is told, once; the game goes on.
   resume() {
-    if (this.ctx && this.ctx.state === 'suspended') this.ctx.resume();
+    if (!this.ctx || this.ctx.state !== 'suspended') return;
+    this.ctx.resume().catch(() => {});
+    if (this.resumeAsked) return;
+    this.resumeAsked = true;
+    setTimeout(() => {
+      if (this.ctx && this.ctx.state !== 'running') this.tell('the browser does not let the sound run; the game runs silent');
+    }, Sound.runWithin);
   }
 
   // The context's frame now, or -1 while it does not run.
@@ -161,15 +201,28 @@ export class Sound {
       // A ramp runs from the event before it: the glide must start at this frame, from
       // the value the last glide left (or, inside one, from where it has got to).
       const last = this.ramps[side];
-      if (!last || last.end <= t) {
-        param.cancelScheduledValues(t);
-        param.setValueAtTime(last ? last.value : param.value, t);
-      } else {
+      const from = !last ? param.value : last.end <= t ? last.value : Sound.along(last, t);
+      const inside = last && last.end > t;
+      if (inside && param.cancelAndHoldAtTime) {
         param.cancelAndHoldAtTime(t);
+      } else if (inside && t > last.start) {
+        // Not every engine can hold a glide where it stands (AudioParam without
+        // cancelAndHoldAtTime): the glide is cut at t and ends there, on its own line.
+        param.cancelScheduledValues(t);
+        param.linearRampToValueAtTime(from, t);
+      } else {
+        param.cancelScheduledValues(t);
+        param.setValueAtTime(from, t);
       }
       param.linearRampToValueAtTime(value, t + ramp);
-      this.ramps[side] = { end: t + ramp, value };
+      this.ramps[side] = { start: t, from, end: t + ramp, value };
     });
+  }
+
+  // Where a linear glide stands at time t inside it.
+  static along(glide, t) {
+    const part = Math.min(1, Math.max(0, (t - glide.start) / (glide.end - glide.start)));
+    return glide.from + (glide.value - glide.from) * part;
   }
 
   close() {

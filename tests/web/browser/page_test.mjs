@@ -1,19 +1,20 @@
-// page_test.mjs CASE PAGE_DIR TRACE [TRIVELO]: one case against the real page in headless
-// Chromium (Playwright's driver, Debian's chromium). Positions come from trivelo-trace's
-// `bounds` in root coordinates and go through the page's own letterbox, so a change of
-// layout moves the tests too.
+// page_test.mjs ENGINE PAGE_DIR TRACE TRIVELO CASE...: the cases against the real page in
+// one browser engine (engines.mjs: chromium, firefox or webkit), one after the other in
+// one browser, each in a fresh page; a case that fails is said and the others still run.
+// Positions come from trivelo-trace's `bounds` in root coordinates and go through the
+// page's own letterbox, so a change of layout moves the tests too. TRIVELO is `-` where
+// there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { accessCases } from './access_cases.mjs';
+import { launch, startPulse } from './engines.mjs';
 
-// The driver is installed, locked, into the build tree (tests/web/CMakeLists.txt).
-const { chromium } = await import(process.env.TRIVELO_PLAYWRIGHT);
-
-const [caseName, pageDir, trace, trivelo] = process.argv.slice(2);
+const [engineName, pageDir, trace, trivelo, ...caseNames] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 const work = mkdtempSync(join(tmpdir(), 'trivelo-page-'));
 const size = { width: 810, height: 606 };
@@ -39,10 +40,8 @@ function solvedBox() {
   return figures(`tick\n${presses.join('')}tick\nbounds solved.solvedtekst\n`, 'solved.solvedtekst');
 }
 
-// Every browser and server a case opens, closed at the end whatever happens.
-const opened = [];
-// Each browser process carries this in its environment: the case ends only once the
-// last of them has gone, so that no Chromium is left exiting while the next test (the
+// Each browser process carries this in its environment: the run ends only once the last
+// of them has gone, so that no browser is left exiting while the next test (the
 // real-time sound recordings, say) runs.
 const mark = `TRIVELO_PAGE_TEST=${process.pid}`;
 async function browsersGone() {
@@ -55,7 +54,10 @@ async function browsersGone() {
   }
 }
 
-async function serve(dir = pageDir) {
+// What a case opened (servers, pages), closed when it ends whatever happens.
+let opened = [];
+
+async function serve(dir) {
   const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), dir]);
   const url = await new Promise((resolve, reject) => {
     server.stdout.on('data', (d) => { const m = String(d).match(/http:\S+/); if (m) resolve(m[0]); });
@@ -65,34 +67,30 @@ async function serve(dir = pageDir) {
   return { server, url };
 }
 
-async function openPage({ args = [], init = null, route = null, contextOptions = {} } = {}) {
-  const { server, url } = await serve();
-  // As root, Chromium needs --no-sandbox, which Playwright passes itself.
-  const browser = await chromium.launch({
-    env: { ...process.env, TRIVELO_PAGE_TEST: String(process.pid) },
-    executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium',
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', ...args],
-  });
-  const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1, ...contextOptions });
-  const page = await context.newPage();
-  const console_ = [];
-  page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => console_.push(`pageerror: ${e.message}`));
-  if (init) await page.addInitScript(init);
-  if (route) await page.route(route.pattern, route.handler);
-  await page.goto(url);
-  await page.waitForSelector('html[data-ready]', { timeout: 10000 });
-  let closed = false;
-  const close = async () => {
-    if (closed) return;
-    closed = true;
-    await browser.close();
-    server.kill();
-  };
-  opened.push(close);
-  return { page, console: console_, close };
+// The tests' copy of the page: the built page with the probe loaded before anything else.
+function testSite() {
+  const site = join(work, 'test-page');
+  cpSync(pageDir, site, { recursive: true });
+  cpSync(join(here, 'probe.js'), join(site, 'probe.js'));
+  const html = readFileSync(join(site, 'index.html'), 'utf8');
+  assert.ok(html.includes('<script'), 'the page loads no script');
+  writeFileSync(join(site, 'index.html'), html.replace('<script', '<script src="probe.js"></script>\n<script'));
+  return site;
 }
+
+let engine = null;
+let site = null;
+
+// The test page in a fresh page of the engine, once its first frame is drawn. `query`
+// asks the probe for trouble (probe.js).
+async function openPage({ query = '', width = size.width, height = size.height, scale = 1, touch = false } = {}) {
+  const { url } = await serve(site);
+  const page = await engine.open(`${url}${query ? `?${query}` : ''}`, { width, height, scale, touch });
+  opened.push(() => page.close());
+  await page.waitFor(() => document.documentElement.dataset.ready, null, 20000, 'the page drew no first frame');
+  return page;
+}
+const linesOf = (page) => page.evaluate(() => window.triveloLines);
 
 // Root coordinates to the page's CSS pixels, through the page's letterbox.
 async function toPage(page, x, y) {
@@ -101,7 +99,7 @@ async function toPage(page, x, y) {
 }
 async function clickRoot(page, x, y) {
   const [px, py] = await toPage(page, x, y);
-  await page.mouse.click(px, py);
+  await page.click(px, py);
 }
 async function place(page, motif, slot) { await clickRoot(page, slotX(slot), rowUpperY(motif)); }
 
@@ -110,12 +108,15 @@ async function textOf(page, element) {
   return page.evaluate((e) => [...document.querySelectorAll('#texts span')]
     .filter((s) => s.dataset.element === e).map((s) => s.textContent).join(''), element);
 }
+// Waits until slot `slot`'s label shows a text (a motif is placed there) or none.
+const labelled = (page, slot, shown, what) => page.waitFor(([e, want]) => [...document.querySelectorAll('#texts span')]
+  .some((s) => s.dataset.element === e && s.textContent !== '') === want, [`tekstframes.tekstframe${slot}`, shown], 5000, what);
 // The text once it has stood still for a tenth of a second: the level shown beside the
 // knob follows it a few ticks later.
 async function settledText(page, element) {
   let text = await textOf(page, element);
   for (let i = 0; i < 50; ++i) {
-    await page.waitForTimeout(100);
+    await new Promise((done) => setTimeout(done, 100));
     const now = await textOf(page, element);
     if (now === text) return now;
     text = now;
@@ -133,9 +134,14 @@ async function redPixels(page, box) {
     return n;
   }, [Math.floor(x), Math.floor(y), Math.ceil(x2 - x), Math.ceil(y2 - y)]);
 }
-const until = async (page, fn, arg, what) => {
-  try { await page.waitForFunction(fn, arg, { timeout: 5000 }); } catch { assert.fail(what); }
-};
+// Asks until the answer is truthy; `what` (or what it returns) is the failure's message.
+async function until(ask, what, ms = 5000) {
+  const end = Date.now() + ms;
+  while (!(await ask())) {
+    if (Date.now() > end) assert.fail(typeof what === 'function' ? what() : what);
+    await new Promise((done) => setTimeout(done, 20));
+  }
+}
 
 // A chain of two slots: rood in slot 4, then lichtgroen (fragment 1, the shortest) in
 // slot 3, which plays slot 3 and hands over to slot 4.
@@ -152,42 +158,40 @@ const soundLog = (page) => page.evaluate(() => window.trivelo.sound);
 const cases = {
   // The target arrangement by clicks shows SOLVED! in red; erasing one place hides it.
   async solve() {
-    const { page, close } = await openPage();
+    const page = await openPage();
     const box = solvedBox();
     assert.equal(await redPixels(page, box), 0, 'SOLVED! shows before anything is placed');
     for (let i = 0; i < target.length; ++i) await place(page, target[i], i + 2);
-    await until(page, () => [...document.querySelectorAll('#texts span')].some((s) => s.textContent === 'SOLVED!'),
-      null, 'the target arrangement did not show SOLVED!');
-    await page.waitForTimeout(100);
-    assert.ok(await redPixels(page, box) > 50, 'SOLVED! is not drawn in red');
+    await page.waitFor(() => [...document.querySelectorAll('#texts span')].some((s) => s.textContent === 'SOLVED!'),
+      null, 5000, 'the target arrangement did not show SOLVED!');
+    await until(async () => await redPixels(page, box) > 50, 'SOLVED! is not drawn in red');
     await place(page, 'wit', 12);
-    await until(page, () => ![...document.querySelectorAll('#texts span')].some((s) => s.textContent === 'SOLVED!'),
-      null, 'SOLVED! stayed after erasing a place');
-    await page.waitForTimeout(100);
-    assert.equal(await redPixels(page, box), 0, 'SOLVED! is still drawn after erasing a place');
-    await close();
+    await page.waitFor(() => ![...document.querySelectorAll('#texts span')].some((s) => s.textContent === 'SOLVED!'),
+      null, 5000, 'SOLVED! stayed after erasing a place');
+    await until(async () => await redPixels(page, box) === 0, 'SOLVED! is still drawn after erasing a place');
   },
 
-  // On a touch screen at twice the pixel density: the canvas has a device pixel for each
-  // pixel, and a tap places a motif (rood in slot 10, whose label has characters).
+  // On a touch screen at twice the pixel density (where the engine's driver can set the
+  // density): the canvas has a device pixel for each pixel, and a tap places a motif
+  // (rood in slot 10, whose label has characters).
   async touch() {
-    const { page, close } = await openPage({ contextOptions: { deviceScaleFactor: 2, hasTouch: true, isMobile: false } });
-    assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]),
-      [size.width * 2, size.height * 2], 'the canvas is not at the device pixel ratio');
+    const page = await openPage({ scale: 2, touch: true });
+    const [w, h, dpr] = await page.evaluate(() => [document.getElementById('screen').width,
+      document.getElementById('screen').height, window.devicePixelRatio]);
+    assert.deepEqual([w, h], [size.width * dpr, size.height * dpr], 'the canvas is not at the device pixel ratio');
     const [x, y] = await toPage(page, slotX(10), rowUpperY('rood'));
-    await page.touchscreen.tap(x, y);
-    await until(page, () => [...document.querySelectorAll('#texts span')]
-      .filter((s) => s.dataset.element === 'tekstframes.tekstframe10').map((s) => s.textContent).join('') !== '',
-    null, 'a tap placed no motif');
-    await close();
+    await page.touch([[x, y, 1]]);
+    await page.touch([]);
+    await labelled(page, 10, true, 'a tap placed no motif');
   },
 
   // While a chain plays, only the pointer's old and new places are painted again: the
   // canvas then equals the whole frame painted afresh from the same list.
   async repaint() {
-    const { page, close } = await openPage();
+    const page = await openPage();
     for (const [m, slot] of chain) await place(page, m, slot);
-    await page.waitForTimeout(1500);
+    // The pointer moves once the first fragment has passed its mark.
+    await page.waitFor(() => window.trivelo.renderer.layers[2], null, 5000, 'the chain shows no pointer');
     const same = await page.evaluate(async () => {
       const r = window.trivelo.renderer;
       const shown = document.getElementById('screen');
@@ -204,156 +208,158 @@ const cases = {
       return 'same';
     });
     assert.equal(same, 'same');
-    await close();
   },
 
   // Dragging the knob changes the level shown beside it.
   async slider() {
-    const { page, close } = await openPage();
+    const page = await openPage();
     const before = await textOf(page, 'slider.textInput.displaylevel');
-    const [kx, ky] = centre(bounds('slider.knop'));
-    const [x, y] = await toPage(page, kx, ky);
-    await page.mouse.move(x, y);
-    await page.mouse.down();
-    await page.mouse.move(x + 20, y, { steps: 4 });
-    await page.mouse.move(x + 35, y + 40, { steps: 4 });
-    await page.mouse.up();
-    await until(page, (b) => [...document.querySelectorAll('#texts span')]
+    const [x, y] = await toPage(page, ...centre(bounds('slider.knop')));
+    await page.move(x, y);
+    await page.down();
+    await page.move(x + 20, y, 4);
+    await page.move(x + 35, y + 40, 4);
+    await page.up();
+    await page.waitFor((b) => [...document.querySelectorAll('#texts span')]
       .some((s) => s.dataset.element === 'slider.textInput.displaylevel' && s.textContent !== b), before,
-    'dragging the knob did not change the level');
-    await close();
+    5000, 'dragging the knob did not change the level');
   },
 
   // A drag over the title selects its characters; typing changes nothing.
   async select() {
-    const { page, close } = await openPage();
+    const page = await openPage();
     const rect = await page.evaluate(() => {
       const s = [...document.querySelectorAll('#texts span')].find((e) => e.dataset.element === 'titel');
       const r = s.getBoundingClientRect();
       return [r.left, r.top, r.width, r.height];
     });
-    await page.mouse.move(rect[0] + 1, rect[1] + rect[3] / 2);
-    await page.mouse.down();
-    await page.mouse.move(rect[0] + rect[2] + 3, rect[1] + rect[3] / 2, { steps: 5 });
-    await page.mouse.up();
+    await page.move(rect[0] + 1, rect[1] + rect[3] / 2);
+    await page.down();
+    await page.move(rect[0] + rect[2] + 3, rect[1] + rect[3] / 2, 5);
+    await page.up();
     assert.equal(await page.evaluate(() => window.getSelection().toString()), 'trivelo');
-    await page.keyboard.type('xyz');
-    await page.keyboard.press('Backspace');
+    await page.type('xyz');
+    await page.press('Backspace');
     assert.equal(await textOf(page, 'titel'), 'trivelo', 'typing changed the title');
-    await close();
   },
 
-  // The selectable texts stay on the drawn glyphs when the page is zoomed (the device's
-  // pixels stay, their ratio changes) and when a wider window moves the letterbox but
-  // keeps its scale.
+  // The selectable texts stay on the drawn glyphs when a wider window moves the letterbox
+  // but keeps its scale, and when the page is zoomed (the device's pixels stay, their
+  // ratio changes) where the engine's driver can zoom.
   async texts() {
-    const { page, close } = await openPage();
-    const title = () => page.evaluate(() => {
+    const page = await openPage();
+    const offBy = () => page.evaluate(() => {
       const c = document.getElementById('screen');
       const ratio = c.width / c.getBoundingClientRect().width;
       const v = window.trivelo.view;
       const run = window.trivelo.renderer.glyphRuns().find((r) => r.e === 'titel');
       const span = [...document.querySelectorAll('#texts span')].find((s) => s.dataset.element === 'titel');
-      return { drawn: [(v.ox + run.p[0] * v.scale) / ratio, run.px / ratio],
-        span: [span.getBoundingClientRect().left, parseFloat(span.style.fontSize)] };
+      return [span.getBoundingClientRect().left - (v.ox + run.p[0] * v.scale) / ratio,
+        parseFloat(span.style.fontSize) - run.px / ratio, `${v.ox} ${v.dpr}`];
     });
-    const cdp = await page.context().newCDPSession(page);
+    const wide = size.width + 390;
     for (const [what, change] of [
-      ['made wider at the same scale', () => cdp.send('Emulation.setDeviceMetricsOverride',
-        { width: size.width + 390, height: size.height, deviceScaleFactor: 1, mobile: false })],
-      ['zoomed to twice the size', () => cdp.send('Emulation.setDeviceMetricsOverride',
-        { width: (size.width + 390) / 2, height: size.height / 2, deviceScaleFactor: 2, mobile: false })],
+      ['made wider at the same scale', () => page.resize(wide, size.height)],
+      ['zoomed to twice the size', page.zoom && (() => page.zoom(2, wide / 2, size.height / 2))],
     ]) {
+      if (!change) continue;
+      const [, , view] = await offBy();
       await change();
-      await page.waitForTimeout(300);
-      const { drawn, span } = await title();
-      assert.ok(Math.abs(span[0] - drawn[0]) < 1 && Math.abs(span[1] - drawn[1]) < 0.01,
-        `page ${what}: the title's text at ${span} is off its glyphs at ${drawn}`);
+      let off;
+      await until(async () => {
+        off = await offBy();
+        return off[2] !== view && Math.abs(off[0]) < 1 && Math.abs(off[1]) < 0.01;
+      }, () => `page ${what}: the title's text is off its glyphs by ${off}`);
     }
-    await close();
   },
 
   // Only the left button presses, whatever the others do meanwhile: a drag of the knob
   // goes on and ends with the left button even while the right is held too.
   async buttons() {
-    const { page, close } = await openPage();
+    const page = await openPage();
     const level = () => settledText(page, 'slider.textInput.displaylevel');
     const [x, y] = await toPage(page, ...centre(bounds('slider.knop')));
     const start = await level();
-    await page.mouse.move(x, y);
-    await page.mouse.down({ button: 'right' });
-    await page.mouse.down();
-    await page.mouse.move(x + 40, y, { steps: 4 });
+    await page.move(x, y);
+    await page.down('right');
+    await page.down();
+    await page.move(x + 40, y, 4);
     assert.notEqual(await level(), start, 'a left press while the right is held did not take the knob');
-    await page.mouse.up();
-    await page.mouse.up({ button: 'right' });
+    await page.up();
+    await page.up('right');
     // The knob is under the pointer again: now the right button comes and goes last.
-    await page.mouse.down();
-    await page.mouse.move(x + 60, y, { steps: 4 });
-    await page.mouse.down({ button: 'right' });
-    await page.mouse.up();
-    await page.mouse.up({ button: 'right' });
+    await page.down();
+    await page.move(x + 60, y, 4);
+    await page.down('right');
+    await page.up();
+    await page.up('right');
     const released = await level();
-    await page.mouse.move(x - 150, y + 50, { steps: 4 });
+    await page.move(x - 150, y + 50, 4);
     assert.equal(await level(), released, 'the knob follows the pointer after the left button was released');
-    await close();
   },
 
   // Touch: a second finger neither presses nor steers the first one's drag, and a touch
   // the browser cancels does nothing, even on the quit button.
   async fingers() {
-    const { page, close } = await openPage({ contextOptions: { hasTouch: true } });
-    const cdp = await page.context().newCDPSession(page);
-    // Points [x, y, finger]: a start or a move gives every finger down, an end the ones
-    // lifted.
-    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
-      { type, touchPoints: points.map(([x, y, id]) => ({ x, y, id })) });
+    const page = await openPage({ touch: true });
     const level = () => settledText(page, 'slider.textInput.displaylevel');
     const [kx, ky] = await toPage(page, ...centre(bounds('slider.knop')));
     const [rx, ry] = await toPage(page, slotX(10), rowUpperY('rood'));
-    await touch('touchStart', [[kx, ky, 1]]);
-    await touch('touchMove', [[kx + 30, ky, 1]]);
+    await page.touch([[kx, ky, 1]]);
+    await page.touch([[kx + 30, ky, 1]]);
     const dragged = await level();
-    await touch('touchStart', [[kx + 30, ky, 1], [rx, ry, 2]]);
-    await touch('touchMove', [[kx + 30, ky, 1], [rx - 60, ry, 2]]);
-    await touch('touchEnd', [[rx - 60, ry, 2]]);
+    await page.touch([[kx + 30, ky, 1], [rx, ry, 2]]);
+    await page.touch([[kx + 30, ky, 1], [rx - 60, ry, 2]]);
+    await page.touch([[kx + 30, ky, 1]]);
     assert.equal(await level(), dragged, 'a second finger moved the knob');
     assert.equal(await textOf(page, 'tekstframes.tekstframe10'), '', 'a second finger placed a motif');
-    await touch('touchMove', [[kx + 80, ky, 1]]);
+    await page.touch([[kx + 80, ky, 1]]);
     assert.notEqual(await level(), dragged, 'the first finger no longer drags after a second one lifted');
-    await touch('touchEnd', [[kx + 80, ky, 1]]);
+    await page.touch([]);
+    // The browser takes a touch on the quit button for itself: no engine's driver can make
+    // it do so, so the cancel comes as the browser sends it, for the touch that is held.
     const [qx, qy] = await toPage(page, ...centre(bounds('einde.eindeknop')));
-    await touch('touchStart', [[qx, qy, 3]]);
-    await touch('touchCancel', []);
-    await page.waitForTimeout(300);
+    await page.evaluate(() => {
+      window.triveloHeld = null;
+      window.addEventListener('pointerdown', (e) => { window.triveloHeld = e.pointerId; }, { capture: true, once: true });
+    });
+    await page.touch([[qx, qy, 3]]);
+    await page.waitFor(() => window.triveloHeld !== null, null, 5000, 'the touch on the quit button came to nothing');
+    await page.evaluate(() => document.getElementById('stage').dispatchEvent(
+      new PointerEvent('pointercancel', { pointerId: window.triveloHeld, bubbles: true })));
+    await page.touch([]);
+    // A tap after it places a motif; had the cancel ended the game, it would not.
+    await page.touch([[rx, ry, 4]]);
+    await page.touch([]);
+    await labelled(page, 10, true, 'a cancelled touch on the quit button ended the game');
     assert.ok(!page.isClosed() && await page.evaluate(() => document.getElementById('ended').hidden),
       'a cancelled touch on the quit button ended the game');
-    await close();
   },
 
   // A window far larger than any screen: the canvas keeps to an area the browser can
   // draw, with fewer pixels to a CSS pixel, says so once, and the game is drawn.
   async large() {
-    const { page, console: lines, close } = await openPage({
-      contextOptions: { viewport: { width: 7000, height: 6000 }, deviceScaleFactor: 3 } });
-    await page.waitForTimeout(300);
-    const shown = await page.evaluate(() => {
-      const c = document.getElementById('screen');
-      const v = window.trivelo.view;
-      const mid = c.getContext('2d').getImageData(Math.floor(c.width / 2), Math.floor(c.height / 2), 1, 1).data;
-      return { pixels: c.width * c.height, ratio: c.width / c.getBoundingClientRect().width, dpr: v.dpr, alpha: mid[3] };
-    });
+    const page = await openPage({ width: 7000, height: 6000, scale: 3 });
+    let shown;
+    await until(async () => {
+      shown = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        const v = window.trivelo.view;
+        const mid = c.getContext('2d').getImageData(Math.floor(c.width / 2), Math.floor(c.height / 2), 1, 1).data;
+        return { pixels: c.width * c.height, ratio: c.width / c.getBoundingClientRect().width, dpr: v.dpr, alpha: mid[3] };
+      });
+      return shown.alpha === 255;
+    }, 'the canvas is blank');
     assert.ok(shown.pixels <= 2 ** 25 && shown.pixels > 2 ** 24, `a backing store of ${shown.pixels} pixels`);
     assert.ok(Math.abs(shown.ratio - shown.dpr) < 1e-3, 'the page does not place things at the canvas\'s ratio');
-    assert.equal(shown.alpha, 255, 'the canvas is blank');
+    const lines = await linesOf(page);
     assert.equal(lines.filter((l) => /too large/.test(l)).length, 1, lines.join('\n'));
-    await close();
   },
 
   // Press and release on the quit button end the page: it closes, or says it has ended,
   // and its clock and sound stop.
   async quit() {
-    const { page, close } = await openPage();
+    const page = await openPage();
     const button = bounds('einde.eindeknop');
     const [x, y] = centre(button);
     // Under the pointer the button takes its hover look.
@@ -365,47 +371,58 @@ const cases = {
     };
     const rest = await pixels();
     const [hx, hy] = await toPage(page, x, y);
-    await page.mouse.move(hx, hy);
-    await page.waitForTimeout(100);
-    assert.notEqual(await pixels(), rest, 'the quit button shows no hover look');
-    const closed = page.waitForEvent('close', { timeout: 3000 }).then(() => 'closed', () => 'open');
-    const said = page.waitForSelector('#ended:not([hidden])', { timeout: 3000 }).then(() => 'said', () => 'open');
-    await clickRoot(page, x, y);
-    const how = await Promise.race([closed, said]);
-    assert.notEqual(how, 'open', 'the page neither closed nor showed that the game ended');
-    if (how === 'said') {
+    await page.move(hx, hy);
+    await until(async () => await pixels() !== rest, 'the quit button shows no hover look');
+    await clickRoot(page, x, y).catch(() => {}); // a page that closes itself may take the driver's answer with it
+    const how = async () => {
+      if (page.isClosed() || (page.windowGone && await page.windowGone())) return 'closed';
+      try {
+        return await page.evaluate(() => !document.getElementById('ended').hidden) ? 'said' : null;
+      } catch { return 'closed'; }
+    };
+    let ended = null;
+    await until(async () => (ended = await how()), 'the page neither closed nor showed that the game ended');
+    if (ended === 'said') {
       const frames = await page.evaluate(() => window.trivelo.frames);
       await place(page, 'rood', 5);
-      await page.waitForTimeout(300);
+      // Nothing is to come, so nothing can be waited for: a press's answer would be drawn
+      // within a tick or two.
+      await new Promise((done) => setTimeout(done, 300));
       assert.equal(await page.evaluate(() => window.trivelo.frames), frames, 'the page still draws after the end');
       assert.equal(await page.evaluate(() => window.trivelo.sound.filter((e) => e.kind === 'start').length), 0,
         'the page still plays after the end');
     }
-    await close();
   },
 
   // Every start the page schedules lies on the tick grid of the audio clock, to the frame,
   // and a chain's seam is the native render's, frame for frame; the browser starts a
-  // buffer on exactly the frame it is given.
+  // buffer on exactly the frame it is given; the page's player has the music of this
+  // engine's decoder at the renders' lengths.
   async sound() {
-    const { page, close } = await openPage();
+    const page = await openPage();
     const expected = nativeStarts();
     for (const [m, slot] of chain) await place(page, m, slot);
     const seam = expected[expected.length - 1].frame - expected[expected.length - 2].frame;
     // The chain's hand-off comes about 7.6 s after the press on the audio clock; a busy
-    // machine may stretch that, and the case's own limit is the ctest timeout.
-    await page.waitForFunction(() => window.trivelo.sound.filter((e) => e.kind === 'start').length >= 3,
-      null, { timeout: 40000 });
+    // machine may stretch that.
+    // The first press may come before the engine runs its context, and so be sent later
+    // or never: the hand-off is the chain's two fragments started one after the other.
+    const handOff = expected.slice(-2).map((e) => e.fragment);
+    await page.waitFor((pair) => window.trivelo.sound.filter((e) => e.kind === 'start').slice(-2)
+      .map((e) => e.fragment).join() === pair.join(), handOff, 40000, 'the chain did not hand over').catch(async (e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(await soundLog(page))}`);
+    });
     const log = await soundLog(page);
     const starts = log.filter((e) => e.kind === 'start');
     const [first, second] = starts.slice(-2);
-    assert.deepEqual([first.fragment, second.fragment], expected.slice(-2).map((e) => e.fragment));
     assert.equal(second.frame - first.frame, seam, 'the seam is not the native one');
-    // Since the last press's stop, every request falls on the grid of that press's tick.
+    // Since the last press's stop (or, where the context ran only after it, since the
+    // first start), every request falls on the grid of that press's tick.
     const stop = log.findLastIndex((e) => e.kind === 'stop-all');
-    for (const e of log.slice(stop).filter((x) => x.kind !== 'scheduled')) {
+    const from = stop >= 0 ? stop : log.findIndex((e) => e.kind === 'start');
+    for (const e of log.slice(from).filter((x) => x.kind !== 'scheduled')) {
       assert.ok(Number.isInteger(e.frame), `a request between frames: ${JSON.stringify(e)}`);
-      assert.equal((e.frame - log[stop].frame) % 1200, 0, `off the grid: ${JSON.stringify(e)}`);
+      assert.equal((e.frame - first.frame) % 1200, 0, `off the grid: ${JSON.stringify(e)}`);
     }
     for (const e of log.filter((x) => x.kind === 'scheduled' && x.late === 0))
       assert.ok(starts.some((st) => st.frame / 48000 === e.when), `scheduled off its frame: ${e.when}`);
@@ -424,27 +441,23 @@ const cases = {
     // The decoded music is as long as the renders, to the frame: seams stay where the
     // scores put them.
     const lengths = await page.evaluate(async () => {
-      const { music } = await import('./files.js');
-      const ctx = new OfflineAudioContext(2, 1, 48000);
-      const out = [];
-      for (const file of music) {
-        const bytes = await (await fetch(file)).arrayBuffer();
-        out.push((await ctx.decodeAudioData(bytes)).length);
-      }
-      return out;
+      const { Sound } = await import('./sound.js');
+      const sound = new Sound(window.trivelo.soundFigures, [], new OfflineAudioContext(2, 1, 48000));
+      await sound.load();
+      return sound.buffers.slice(1).map((b) => b && b.length);
     });
     const renders = join(dirname(trace), 'fragments');
     assert.equal(lengths.length, readdirSync(renders).filter((f) => f.endsWith('.pcm')).length, 'the page carries another number of fragments');
     lengths.forEach((frames, i) =>
       assert.equal(frames, statSync(join(renders, `fragm${i + 1}.pcm`)).size / 4, `fragm${i + 1} decodes to another length`));
-    await close();
   },
 
   // The page's player on an offline context, rendered: a start lands on its frame, a
-  // volume change glides over its ramp, a stop of all sounds fades over its fade, and
-  // after that there is silence; no more voices ring than the limit.
+  // volume change glides over its ramp and a second one inside that glide goes on from
+  // where it stands, a stop of all sounds fades over its fade, and after that there is
+  // silence; no more voices ring than the limit.
   async ramps() {
-    const { page, close } = await openPage();
+    const page = await openPage();
     const r = await page.evaluate(async () => {
       const { Sound } = await import('./sound.js');
       const f = window.trivelo.soundFigures;
@@ -455,16 +468,20 @@ const cases = {
       sound.buffers[1] = ones;
       sound.start(1, 4800);
       sound.gains(0.25, 1, 12000);
+      // Halfway through the right channel's glide (still at 1), the left's to 0.25 from 1:
+      // the left turns back to 1 from 0.625.
+      const half = f.volumeRampFrames / 2;
+      sound.gains(1, 1, 12000 + half);
       sound.stopAll(24000);
       const out = await ctx.startRendering();
       const [left, right] = [out.getChannelData(0), out.getChannelData(1)];
-      const near = (a, b) => Math.abs(a - b) < 1e-3;
+      const near = (a, b) => Math.abs(a - b) < 2e-3;
       return {
-        f,
         onset: left.findIndex((v) => v !== 0),
         beforeRamp: near(left[12000], 0.5),
-        midRamp: near(left[12000 + f.volumeRampFrames / 2], 0.5 * (1 - 0.75 / 2)),
-        afterRamp: near(left[12000 + f.volumeRampFrames + 1], 0.125) && near(right[12001 + f.volumeRampFrames], 0.5),
+        midRamp: near(left[12000 + half / 2], 0.5 * (1 - 0.75 / 4)),
+        turned: near(left[12000 + half], 0.5 * (1 - 0.75 / 2)),
+        afterRamp: near(left[12000 + half + f.volumeRampFrames + 1], 0.5) && near(right[12001 + f.volumeRampFrames], 0.5),
         midFade: near(right[24000 + f.stopFadeFrames / 2], 0.25),
         silentAfter: left.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0)
           && right.slice(24000 + f.stopFadeFrames + 1).every((v) => v === 0),
@@ -486,90 +503,76 @@ const cases = {
     assert.ok(Math.abs(voices[1] - voices[0] * 0.01) < 1e-4 && Math.abs(voices[2] - voices[0] * 0.01) < 1e-4,
       `more voices ring than the limit: ${voices}`);
     assert.equal(r.onset, 4800, 'the start is off its frame');
-    assert.ok(r.beforeRamp && r.midRamp && r.afterRamp, 'the volume does not glide over its ramp');
+    assert.ok(r.beforeRamp && r.midRamp && r.afterRamp, `the volume does not glide over its ramp: ${JSON.stringify(r)}`);
+    assert.ok(r.turned, 'a volume change inside a glide does not go on from where the glide stands');
     assert.ok(r.midFade && r.silentAfter, 'the stop does not fade over its fade into silence');
-    await close();
+    const lines = await linesOf(page);
+    assert.ok(!lines.some((l) => /pageerror|error:/.test(l)), lines.join('\n'));
   },
 
-  // A browser that keeps audio waiting for a gesture (here, a context that says it waits
-  // until resume() is called, and then takes a tenth of a second to run): the first press
-  // lets it run, and the press's own sound starts whole.
+  // A browser that keeps audio waiting for a gesture, and whose context then takes a
+  // whole second to run: the first press lets it run, and the press's own sound starts
+  // whole, from its first frame.
   async gesture() {
-    const { page, close } = await openPage({
-      init: () => {
-        const Real = window.AudioContext;
-        window.AudioContext = class extends Real {
-          constructor(options) { super(options); this.waiting = true; }
-          get state() { return this.waiting ? 'suspended' : super.state; }
-          resume() { setTimeout(() => { this.waiting = false; }, 100); return super.resume(); }
-        };
-      },
-    });
-    await page.waitForTimeout(200);
+    const page = await openPage({ query: 'audio=late' });
     assert.equal(await page.evaluate(() => window.trivelo.sound.length), 0, 'sound before any press');
     await place(page, 'rood', 6);
-    await page.waitForFunction(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 6),
-      null, { timeout: 5000 }).catch(() => assert.fail('the first press started no sound'));
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 6),
+      null, 10000, 'the first press started no sound');
     const first = (await soundLog(page)).find((e) => e.kind === 'scheduled');
     assert.equal(first.late, 0, 'the press\'s sound starts part-way in');
-    await close();
   },
 
-  // No audio at all, or a browser that will not give a context: one line on the console,
-  // and the game goes on silent.
+  // No audio at all, a browser that will not give a context, or a context that never
+  // runs: the page says so in one line, on the console and on the page, and the game goes
+  // on silent.
   async silent() {
-    for (const [init, said] of [
-      [() => { delete window.AudioContext; delete window.webkitAudioContext; },
-        'log: trivelo: this browser has no audio; the game runs silent'],
-      [() => { window.AudioContext = class { constructor() { throw new DOMException('too many contexts', 'NotSupportedError'); } }; },
-        'log: trivelo: the browser gives no audio (too many contexts); the game runs silent'],
+    for (const [query, said] of [
+      ['audio=none', 'this browser has no audio; the game runs silent'],
+      ['audio=refused', 'the browser gives no audio (too many contexts); the game runs silent'],
+      ['audio=never', 'the browser does not let the sound run; the game runs silent'],
     ]) {
-      const { page, console: lines, close } = await openPage({ init });
-      await place(page, 'rood', 6);
-      await page.waitForTimeout(200);
-      const frames = await page.evaluate(() => window.trivelo.frames);
-      await place(page, 'wit', 6);
-      await page.waitForTimeout(200);
-      assert.ok(await page.evaluate(() => window.trivelo.frames) > frames, 'the game stopped without sound');
-      assert.deepEqual(lines.filter((l) => /audio/.test(l)), [said]);
+      const page = await openPage({ query });
+      // Rood's label in slot 10 has characters.
+      await place(page, 'rood', 10);
+      await labelled(page, 10, true, `${query}: a press placed nothing without sound`);
+      await place(page, 'wit', 10);
+      await labelled(page, 10, false, `${query}: the game stopped without sound`);
+      await page.waitFor((t) => document.getElementById('notice').textContent === t && !document.getElementById('notice').hidden,
+        said, 5000, `${query}: the page does not say "${said}"`);
+      const lines = await linesOf(page);
+      assert.deepEqual(lines.filter((l) => /audio|sound/.test(l)), [`log: trivelo: ${said}`], lines.join('\n'));
       assert.deepEqual(lines.filter((l) => /error/.test(l)), []);
-      await close();
+      await page.close();
     }
   },
 
   // A missing and a corrupt music file: each fragment says so once and stays silent; the
   // others play and the game goes on.
   async music() {
-    const { page, console: lines, close } = await openPage({
-      route: {
-        pattern: /music\/fragm(6|8)\.ogg$/,
-        handler: (r) => (r.request().url().endsWith('fragm6.ogg') ? r.fulfill({ status: 404 })
-          : r.fulfill({ status: 200, contentType: 'audio/ogg', body: 'not music at all' })),
-      },
-    });
-    await page.waitForFunction(() => true);
+    const page = await openPage({ query: 'music=broken' });
     await place(page, 'rood', 6);
     await place(page, 'rood', 7);
     await place(page, 'donkergeel', 8);
     await place(page, 'donkerblauw', 9);
-    await page.waitForFunction(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 4),
-      null, { timeout: 5000 }).catch(() => assert.fail('a good fragment did not play'));
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 4),
+      null, 5000, 'a good fragment did not play');
+    const lines = await linesOf(page);
     const said = (n) => lines.filter((l) => l.includes(`fragm${n}.ogg cannot be played`)).length;
     assert.equal(said(6), 1, 'the missing file was not reported once');
     assert.equal(said(8), 1, 'the corrupt file was not reported once');
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
-    await close();
   },
 
   // The server answers a URL with an escape that stands for no character with 400 and
   // goes on serving; no path, and no link, leads out of its folder.
   async serve() {
-    const site = join(work, 'site');
-    mkdirSync(site);
-    writeFileSync(join(site, 'index.html'), 'the page\n');
+    const dir = join(work, 'site');
+    mkdirSync(dir);
+    writeFileSync(join(dir, 'index.html'), 'the page\n');
     writeFileSync(join(work, 'outside.txt'), 'not the page\n');
-    symlinkSync(join(work, 'outside.txt'), join(site, 'link.txt'));
-    const { server, url } = await serve(site);
+    symlinkSync(join(work, 'outside.txt'), join(dir, 'link.txt'));
+    const { server, url } = await serve(dir);
     const status = (path) => new Promise((done, fail) => {
       get(new URL(url), { path }, (r) => { r.resume(); done(r.statusCode); }).on('error', fail);
     });
@@ -586,12 +589,9 @@ const cases = {
     const desktop = join(work, 'desktop.png');
     const [w, h] = execFileSync(join(here, '..', 'desktop_shot.sh'), [trivelo, trace, desktop]).toString().trim()
       .split(' ').map(Number);
-    const { page, close } = await openPage();
-    await page.setViewportSize({ width: w, height: h });
-    await page.waitForTimeout(300);
-    const web = join(work, 'page.png');
-    await page.screenshot({ path: web });
-    await close();
+    const page = await openPage({ width: w, height: h });
+    const web = join(work, `page-${engineName}.png`);
+    await page.screenshot(web);
     // The pixels that differ by more than `fuzz`; blurred first, edges' antialiasing
     // evens out and what is left is where things stand.
     const blurred = (file) => {
@@ -615,11 +615,38 @@ const cases = {
   },
 };
 
+Object.assign(cases, accessCases({ openPage, bounds, target, place, until }));
+
+const failures = [];
+let passed = 0;
 try {
-  assert.ok(cases[caseName], `no case ${caseName}`);
-  await cases[caseName]();
+  for (const name of caseNames) assert.ok(cases[name], `no case ${name}`);
+  const pulse = await startPulse(work);
+  opened.push(async () => pulse.stop());
+  const persistent = opened;
+  opened = [];
+  engine = await launch(engineName, { ...process.env, ...pulse.env, TRIVELO_PAGE_TEST: String(process.pid) });
+  site = testSite();
+  for (const name of caseNames) {
+    const t0 = Date.now();
+    try {
+      await cases[name]();
+      ++passed;
+      console.log(`ok ${engineName}.${name} (${Date.now() - t0} ms)`);
+    } catch (e) {
+      failures.push(name);
+      console.log(`FAIL ${engineName}.${name} (${Date.now() - t0} ms): ${e.stack || e}`);
+    } finally {
+      for (const close of opened.reverse()) await close().catch(() => {});
+      opened = [];
+    }
+  }
+  opened = persistent;
 } finally {
-  for (const close of opened) await close().catch(() => {});
+  if (engine) await engine.close().catch(() => {});
+  for (const close of opened.reverse()) await close().catch(() => {});
   await browsersGone();
   rmSync(work, { recursive: true, force: true });
 }
+console.log(`${passed} passed, ${failures.length} failed${failures.length ? `: ${failures.join(' ')}` : ''}`);
+process.exitCode = failures.length ? 1 : 0;

@@ -1,0 +1,20 @@
+// The page's start: the host as a module, loaded here so that whatever keeps it from
+// starting (a file that does not come, a browser without WebAssembly, a page opened from
+// the disk) is said on the page instead of leaving it blank.
+(() => {
+  const fail = (text) => {
+    console.error(`trivelo: ${text}`);
+    const notice = document.getElementById('notice');
+    notice.textContent = text;
+    notice.hidden = false;
+  };
+  if (location.protocol === 'file:') {
+    fail('trivelo cannot start from a file on the disk: serve its folder with a web server (./run.sh --web does) and open that address');
+    return;
+  }
+  if (typeof WebAssembly !== 'object') {
+    fail('trivelo needs a browser with WebAssembly; this one has none');
+    return;
+  }
+  import('./host.js').catch((e) => fail(`trivelo could not start: ${e.message || e}. Reload the page; if that does not help, try another browser`));
+})();

@@ -1,0 +1,57 @@
+// probe.js: loaded first by the test copy of the page (page_test.mjs puts it there), never
+// by the page that is served. It hands the page's trace to the tests as window.trivelo,
+// keeps what the page says on its console as window.triveloLines, the same in every
+// engine, and sets up the trouble a case asks for in the address: ?audio=...&music=...
+(() => {
+  const lines = [];
+  window.triveloLines = lines;
+  for (const type of ['log', 'info', 'warn', 'error']) {
+    const real = console[type].bind(console);
+    console[type] = (...args) => { lines.push(`${type}: ${args.join(' ')}`); real(...args); };
+  }
+  window.addEventListener('error', (e) => lines.push(`pageerror: ${e.message}`));
+  window.addEventListener('unhandledrejection', (e) => lines.push(`pageerror: ${e.reason && e.reason.message || e.reason}`));
+  window.triveloProbe = (trace) => { window.trivelo = trace; };
+
+  const asked = new URLSearchParams(location.search);
+  const Real = window.AudioContext || window.webkitAudioContext;
+  const audio = {
+    // No audio at all.
+    none() { delete window.AudioContext; delete window.webkitAudioContext; },
+    // A browser that will not give a context.
+    refused() {
+      window.AudioContext = class { constructor() { throw new DOMException('too many contexts', 'NotSupportedError'); } };
+      delete window.webkitAudioContext;
+    },
+    // A context that waits for a gesture and then takes a whole second to run.
+    late() { window.AudioContext = Waiting(1000); delete window.webkitAudioContext; },
+    // A context that never runs, whatever the page does (no sound server, say).
+    never() { window.AudioContext = Waiting(Infinity); delete window.webkitAudioContext; },
+  };
+  function Waiting(ms) {
+    return class extends Real {
+      constructor(options) {
+        super(options);
+        this.waiting = true;
+      }
+      get state() { return this.waiting ? 'suspended' : super.state; }
+      get currentTime() { return this.waiting ? 0 : super.currentTime; }
+      resume() {
+        if (Number.isFinite(ms)) setTimeout(() => { this.waiting = false; this.dispatchEvent(new Event('statechange')); }, ms);
+        return super.resume();
+      }
+    };
+  }
+  if (asked.get('audio')) audio[asked.get('audio')]();
+
+  // A missing and a corrupt music file.
+  if (asked.get('music') === 'broken') {
+    const fetch = window.fetch.bind(window);
+    window.fetch = (what, ...rest) => {
+      const url = String(what.url || what);
+      if (/fragm6\.ogg$/.test(url)) return Promise.resolve(new Response('', { status: 404, statusText: 'Not Found' }));
+      if (/fragm8\.ogg$/.test(url)) return Promise.resolve(new Response('not music at all', { status: 200 }));
+      return fetch(what, ...rest);
+    };
+  }
+})();
