@@ -164,7 +164,7 @@ TEST(KeyFocus, TheKnobsDragFromTheKeysIsReleasedOnTheKnob)
 {
     Keyboard k;
     const clips::Clip& quit = *k.game.controls.eindeknop;
-    k.pointer.pressed(quit.rootX() + 2, quit.rootY() + 2);
+    k.pointer.pressed(quit.rootX() + 2, quit.rootY() + 2, true);
     k.pointer.released(0, 0, false);
     ASSERT_EQ(k.game.record.presstageeinde, 1);
     k.type("tte");
@@ -179,7 +179,7 @@ TEST(KeyFocus, EnterOnQuitQuitsAndKeysWaitWhileAMousePressIsHeld)
     k.type("tbb");
     ASSERT_EQ(k.keys.stop(), KeyFocus::Stop::Knob);
     const clips::Clip& knop = *k.game.controls.knop;
-    k.pointer.pressed(k.view.pixelX(knop.rootX() + 1), k.view.pixelY(knop.rootY() + 1));
+    k.pointer.pressed(k.view.pixelX(knop.rootX() + 1), k.view.pixelY(knop.rootY() + 1), true);
     EXPECT_FALSE(k.keys.key(Key::Right).taken);
     EXPECT_DOUBLE_EQ(knop.x(), 50);
     k.pointer.released(0, 0, false);

@@ -32,13 +32,13 @@ void mouseFor(Key k, const KeyFocus& focus, Player& mouse)
 {
     const Game& g = mouse.game;
     const auto click = [&](double x, double y) {
-        mouse.pointer.pressed(x, y);
+        mouse.pointer.pressed(x, y, true);
         mouse.pointer.released(x, y, true);
     };
     const auto drag = [&](double by) {
         const clips::Clip& knop = *g.controls.knop;
         const double x = knop.rootX() + knop.width() / 2, y = knop.rootY() + knop.height() / 2;
-        mouse.pointer.pressed(x, y);
+        mouse.pointer.pressed(x, y, true);
         mouse.pointer.moved(x + by, y, true);
         mouse.pointer.released(x + by, y, true);
     };
