@@ -32,18 +32,21 @@ FragmentStream::FragmentStream() : madeAt_(steadyNowMicros())
     std::array<long long, fragmentCount + 1> lengths {};
     for (int n = 1; n <= fragmentCount; ++n) {
         Fragment& f = fragments_[n];
-        f.decoder = std::make_unique<VorbisDecoder>(assets::vorbis::find("fragm" + std::to_string(n) + ".ogg"));
-        if (!f.decoder->open()) continue;
+        f.bytes = assets::vorbis::find("fragm" + std::to_string(n) + ".ogg");
+        // Opened for its length alone: the thread opens each again in turn for the heads,
+        // so that no more than one decoder's state is held at a time.
+        f.length = VorbisDecoder(f.bytes).length();
+        if (f.length == 0) continue;
         // Reserved, not taken: a page counts against the game only once a frame is decoded
         // into it, and it is given back with release().
-        f.mappedBytes = roundUpToPage(static_cast<std::size_t>(f.decoder->length()) * frameBytes);
+        f.mappedBytes = roundUpToPage(static_cast<std::size_t>(f.length) * frameBytes);
         void* at = mmap(nullptr, f.mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (at == MAP_FAILED) {
             f.mappedBytes = 0;
             continue;
         }
         f.frames = static_cast<std::int16_t*>(at);
-        lengths[n] = f.decoder->length();
+        lengths[n] = f.length;
         recordings_[n] = {f.frames, static_cast<std::size_t>(lengths[n]) * channels};
     }
     feed_ = std::make_unique<DecodeFeed>(lengths);
@@ -86,8 +89,11 @@ void FragmentStream::run()
 
 void FragmentStream::decodeHeads()
 {
-    for (int n = 1; n <= fragmentCount; ++n)
-        if (fragments_[n].frames) decodeUpTo(n, headFrames);
+    for (int n = 1; n <= fragmentCount; ++n) {
+        if (!fragments_[n].frames) continue;
+        decodeUpTo(n, headFrames);
+        if (!resident(n)) fragments_[n].decoder.reset();
+    }
     headsMicros_.store(std::max(1LL, steadyNowMicros() - madeAt_), std::memory_order_release);
 }
 
@@ -95,8 +101,10 @@ void FragmentStream::decodeUpTo(int n, long long to)
 {
     Fragment& f = fragments_[n];
     const long long from = feed_->decoded(n);
-    to = std::min(to, f.decoder->length());
-    if (to <= from || !f.decoder->seek(from)) return;
+    to = std::min(to, f.length);
+    if (to <= from) return;
+    if (!f.decoder) f.decoder = std::make_unique<VorbisDecoder>(f.bytes);
+    if (!f.decoder->seek(from)) return;
     // Published a piece at a time, so that a voice close behind can go on at once.
     constexpr long long piece = 8192;
     for (long long at = from; at < to;) {
@@ -116,8 +124,9 @@ void FragmentStream::release(int n)
 {
     Fragment& f = fragments_[n];
     // The head stays; so does the page it ends in.
-    const long long head = std::min(headFrames, f.decoder->length());
+    const long long head = std::min(headFrames, f.length);
     feed_->publish(n, head);
+    f.decoder.reset();
     const std::size_t keep = roundUpToPage(static_cast<std::size_t>(head) * frameBytes);
     if (keep < f.mappedBytes) madvise(reinterpret_cast<char*>(f.frames) + keep, f.mappedBytes - keep, MADV_DONTNEED);
 }

@@ -4,14 +4,15 @@
 //
 // Each fragment has its frames at a fixed place for the whole run (the mixer's Recordings
 // point there), but the pages hold sound only where it is decoded:
-//  - the head, the first half second of every fragment, decoded when the stream is made
+//  - the head, the first quarter second of every fragment, decoded when the stream is made
 //    and kept: a press or a hand-off starts its voice on frames that are already there;
 //  - past the head, what a voice is about to play: when it comes within DecodeFeed's low
 //    water of the end of what is decoded, the thread decodes aheadFrames past it;
 //  - a fragment that no voice has mixed for releaseMicros is given back to the system down
 //    to its head, and decoded again from there when it plays again.
-// A voice that runs past what is decoded (a decoder starved of the processor for half a
-// second) is silent for those frames and stays in step; the feed counts them.
+// A decoder's state (some 180 kB) is held only while its fragment is held past the head.
+// A voice that runs past what is decoded (a decoder starved of the processor for a quarter
+// of a second) is silent for those frames and stays in step; the feed counts them.
 #pragma once
 
 #include "hosts/sound/decode_feed.hpp"
@@ -32,7 +33,7 @@ namespace trivelo::sound {
 
 class FragmentStream {
 public:
-    static constexpr long long headFrames = sampleRate / 2;
+    static constexpr long long headFrames = sampleRate / 4;
     static constexpr long long aheadFrames = 3 * sampleRate / 2;
     static constexpr long long releaseMicros = 300000;
 
@@ -49,7 +50,9 @@ public:
 
 private:
     struct Fragment {
-        std::unique_ptr<VorbisDecoder> decoder;
+        std::span<const unsigned char> bytes;
+        std::unique_ptr<VorbisDecoder> decoder; // while decoding or held past the head
+        long long length = 0;
         std::int16_t* frames = nullptr;  // the whole fragment's place, mapped for the run
         std::size_t mappedBytes = 0;
         long long lastUsed = 0;          // steady microseconds
