@@ -33,9 +33,8 @@ FragmentStream::FragmentStream() : madeAt_(steadyNowMicros())
     for (int n = 1; n <= fragmentCount; ++n) {
         Fragment& f = fragments_[n];
         f.bytes = assets::vorbis::find("fragm" + std::to_string(n) + ".ogg");
-        // Opened for its length alone: the thread opens each again in turn for the heads,
-        // so that no more than one decoder's state is held at a time.
-        f.length = VorbisDecoder(f.bytes).length();
+        // The thread opens the decoders, one at a time: the main thread only reads the lengths.
+        f.length = VorbisDecoder::lengthOf(f.bytes);
         if (f.length == 0) continue;
         // Reserved, not taken: a page counts against the game only once a frame is decoded
         // into it, and it is given back with release().

@@ -36,6 +36,19 @@ VorbisDecoder::~VorbisDecoder()
     delete file_;
 }
 
+long long VorbisDecoder::lengthOf(std::span<const unsigned char> bytes)
+{
+    // A page: "OggS", version 0, flags, then the granule position, 64 bits little-endian.
+    constexpr std::size_t header = 27;
+    for (std::size_t at = bytes.size() >= header ? bytes.size() - header + 1 : 0; at-- > 0;) {
+        if (std::memcmp(bytes.data() + at, "OggS", 4) != 0 || bytes[at + 4] != 0) continue;
+        std::uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | bytes[at + 6 + i];
+        return static_cast<long long>(granule);
+    }
+    return 0;
+}
+
 bool VorbisDecoder::seek(long long frame)
 {
     if (!file_ || frame < 0 || frame > length_) return false;

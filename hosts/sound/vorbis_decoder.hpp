@@ -19,6 +19,11 @@ public:
     VorbisDecoder(const VorbisDecoder&) = delete;
     VorbisDecoder& operator=(const VorbisDecoder&) = delete;
 
+    // The frames of a stream that starts at frame 0, from its last page's granule position
+    // alone, without the decoder's setup (a few microseconds against a millisecond); 0 when
+    // the bytes end in no Ogg page.
+    static long long lengthOf(std::span<const unsigned char> bytes);
+
     bool open() const { return file_ != nullptr; }
     // Frames in the stream; 0 when not open.
     long long length() const { return length_; }

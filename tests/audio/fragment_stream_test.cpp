@@ -51,6 +51,8 @@ TEST(FragmentEncodings, DecodeToTheirRendersLengthAndFramesWithinTheCodecsNoise)
         const std::span<const std::int16_t> render = renders[n];
         const std::vector<std::int16_t> decoded = decodeWhole(n);
         ASSERT_EQ(decoded.size(), render.size());
+        EXPECT_EQ(VorbisDecoder::lengthOf(assets::vorbis::find("fragm" + std::to_string(n) + ".ogg")) * channels,
+            static_cast<long long>(render.size()));
 
         double signal = 0;
         int worst = 0;
@@ -81,6 +83,7 @@ TEST(FragmentEncodings, ADamagedStreamDoesNotOpen)
     bytes[40] ^= 0xff;
     EXPECT_FALSE(VorbisDecoder(bytes).open());
     EXPECT_FALSE(VorbisDecoder({}).open());
+    EXPECT_EQ(VorbisDecoder::lengthOf(std::span(bytes).first(20)), 0);
 }
 
 std::vector<std::int16_t> mixLeft(Mixer& m, int frames)
