@@ -1,9 +1,12 @@
 // DecodeFeed: what the audio thread and a decoder that fills the fragments in while they
 // play (fragment_stream.hpp) tell each other. Each fragment's frames lie at fixed addresses
-// from its start, but only the first decoded() of them are there to be read; the audio
-// thread mixes those, says how far its voices have come, and wakes the decoder when one
-// comes near the end of what is decoded. It only touches atomics here: it never waits and
-// never allocates. The decoder waits for that call, or for a time of its own choosing.
+// from its start, in chunks of chunkFrames; a chunk may be read only while it is marked
+// ready. The audio thread mixes the ready frames, marks the chunks its voices are in (so
+// the decoder knows what to decode next and what it may give back), wakes the decoder
+// when a voice comes within lowWaterFrames of a chunk that is not ready, and says how far
+// the stream has come: the decoder's clock, which stands still while nothing is mixed
+// (the process stopped, a device that takes no sound). It only touches atomics here: it
+// never waits and never allocates.
 #pragma once
 
 #include "app/motifs.hpp"
@@ -13,45 +16,83 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <semaphore>
+#include <vector>
 
 namespace trivelo::sound {
 
 class DecodeFeed {
 public:
-    // A voice this close to the end of what is decoded wakes the decoder.
+    // 16 kB: whole pages, to be given back one chunk at a time.
+    static constexpr long long chunkFrames = 4096;
+    // A voice this close to a chunk that is not ready wakes the decoder.
     static constexpr long long lowWaterFrames = sampleRate / 2;
 
     // Each fragment's length in frames, fragment N at index N.
-    explicit DecodeFeed(const std::array<long long, fragmentCount + 1>& lengths) : lengths_(lengths) {}
+    explicit DecodeFeed(const std::array<long long, fragmentCount + 1>& lengths) : lengths_(lengths)
+    {
+        for (int n = 0; n <= fragmentCount; ++n) {
+            const std::size_t chunks = static_cast<std::size_t>(chunksOf(n));
+            fragments_[n].ready = std::vector<std::atomic<bool>>(chunks);
+            fragments_[n].touched = std::vector<std::atomic<std::uint64_t>>((chunks + 63) / 64);
+        }
+    }
     DecodeFeed(const DecodeFeed&) = delete;
     DecodeFeed& operator=(const DecodeFeed&) = delete;
 
-    // Audio thread. While nothing of a fragment is decoded (the first moments of the run),
-    // its voices wait and sound from their start once it is there.
-    bool held(int fragment) const { return decoded(fragment) == 0; }
+    // Audio thread. While a fragment's first chunk is not ready (the first moments of the
+    // run), its voices wait and sound from their start once it is.
+    bool held(int fragment) const { return !ready(fragment, 0); }
     // Audio thread: a voice is about to mix frames [first, first + count) of `fragment`.
-    // Returns how many of them, from `first` on, are decoded; the others are silent and
+    // Returns how many of them, from `first` on, are ready; the others are silent and
     // counted as starved. The voice keeps its place on the stream either way.
     long long mixable(int fragment, long long first, long long count)
     {
-        Progress& p = progress_[fragment];
-        const long long ready = p.decoded.load(std::memory_order_acquire);
+        if (count <= 0) return count;
+        Fragment& f = fragments_[fragment];
         const long long end = first + count;
-        if (end > p.reached.load(std::memory_order_relaxed)) p.reached.store(end, std::memory_order_relaxed);
-        if (end + lowWaterFrames > ready && ready < lengths_[fragment]) wake();
-        const long long n = std::clamp(ready - first, 0LL, count);
+        long long n = 0;
+        for (long long c = first / chunkFrames; c * chunkFrames < end; ++c) {
+            // Marked before it is looked at; the decoder clears a chunk before it looks at
+            // the marks (giveBack()): one of the two sees the other.
+            f.touched[index(c / 64)].fetch_or(std::uint64_t {1} << (c % 64));
+            if (!f.ready[index(c)].load()) break;
+            n = std::min(end, (c + 1) * chunkFrames) - first;
+        }
+        const long long coming = std::min(end + lowWaterFrames, lengths_[fragment]) - 1;
+        if (!ready(fragment, coming / chunkFrames)) wake();
         if (n < count) starved_.fetch_add(count - n, std::memory_order_relaxed);
         return n;
     }
+    // Audio thread: every frame before `position` has been mixed.
+    void mixedUpTo(long long position) { position_.store(position, std::memory_order_relaxed); }
 
     // Decoder side (and figures).
     long long length(int fragment) const { return lengths_[fragment]; }
-    long long decoded(int fragment) const { return progress_[fragment].decoded.load(std::memory_order_acquire); }
-    // The frames below `frames` are written and may be read (or, set lower, no longer may).
-    void publish(int fragment, long long frames) { progress_[fragment].decoded.store(frames, std::memory_order_release); }
-    // The furthest frame a voice of `fragment` has reached since the last call; 0: none mixed it.
-    long long takeReached(int fragment) { return progress_[fragment].reached.exchange(0, std::memory_order_relaxed); }
+    long long chunksOf(int fragment) const { return (lengths_[fragment] + chunkFrames - 1) / chunkFrames; }
+    bool ready(int fragment, long long chunk) const { return fragments_[fragment].ready[index(chunk)].load(); }
+    // The chunk's frames are written and may be read.
+    void markReady(int fragment, long long chunk) { fragments_[fragment].ready[index(chunk)].store(true); }
+    // The chunk is no longer to be read, unless a voice has come to it since the marks were
+    // last taken: then it stays ready and this returns false.
+    bool giveBack(int fragment, long long chunk)
+    {
+        Fragment& f = fragments_[fragment];
+        f.ready[index(chunk)].store(false);
+        if (!(f.touched[index(chunk / 64)].load() & std::uint64_t {1} << (chunk % 64))) return true;
+        f.ready[index(chunk)].store(true);
+        return false;
+    }
+    // Whether a voice has been in the chunk since the last call for it; clears the marks
+    // 64 chunks at a time, so call it for every chunk in order.
+    bool takeTouched(int fragment, long long chunk)
+    {
+        Fragment& f = fragments_[fragment];
+        if (chunk % 64 == 0) f.taken = f.touched[index(chunk / 64)].exchange(0);
+        return f.taken & std::uint64_t {1} << (chunk % 64);
+    }
+    long long position() const { return position_.load(std::memory_order_relaxed); }
     // Frames mixed as silence because they were not decoded in time.
     long long starvedFrames() const { return starved_.load(std::memory_order_relaxed); }
 
@@ -60,7 +101,7 @@ public:
     {
         if (!wakeAsked_.exchange(true, std::memory_order_acq_rel)) wake_.release();
     }
-    // Decoder: waits for wake() or for `timeout`; what was asked for is then in the atomics.
+    // Decoder: waits for wake() or for `timeout`; what was asked for is then in the marks.
     void waitForWork(std::chrono::microseconds timeout)
     {
         if (wake_.try_acquire_for(timeout)) wakeAsked_.store(false, std::memory_order_release);
@@ -73,12 +114,16 @@ public:
     }
 
 private:
-    struct Progress {
-        std::atomic<long long> decoded {0};
-        std::atomic<long long> reached {0};
+    static std::size_t index(long long i) { return static_cast<std::size_t>(i); }
+
+    struct Fragment {
+        std::vector<std::atomic<bool>> ready;
+        std::vector<std::atomic<std::uint64_t>> touched;
+        std::uint64_t taken = 0; // decoder only: the marks of the 64 chunks being looked at
     };
     const std::array<long long, fragmentCount + 1> lengths_;
-    std::array<Progress, fragmentCount + 1> progress_ {};
+    std::array<Fragment, fragmentCount + 1> fragments_ {};
+    std::atomic<long long> position_ {0};
     std::atomic<long long> starved_ {0};
     std::atomic<bool> wakeAsked_ {false};
     std::counting_semaphore<> wake_ {0};

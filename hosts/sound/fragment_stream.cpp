@@ -12,22 +12,12 @@ namespace trivelo::sound {
 
 namespace {
 
-std::size_t pageSize()
-{
-    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return size;
-}
-
-std::size_t roundUpToPage(std::size_t bytes)
-{
-    return (bytes + pageSize() - 1) / pageSize() * pageSize();
-}
-
 constexpr std::size_t frameBytes = channels * sizeof(std::int16_t);
+constexpr std::size_t chunkBytes = DecodeFeed::chunkFrames * frameBytes;
 
 } // namespace
 
-FragmentStream::FragmentStream() : madeAt_(steadyNowMicros())
+FragmentStream::FragmentStream() : madeAt_(steadyNowMicros()), pageSize_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
 {
     std::array<long long, fragmentCount + 1> lengths {};
     for (int n = 1; n <= fragmentCount; ++n) {
@@ -37,16 +27,16 @@ FragmentStream::FragmentStream() : madeAt_(steadyNowMicros())
         f.length = VorbisDecoder::lengthOf(f.bytes);
         if (f.length == 0) continue;
         // Reserved, not taken: a page counts against the game only once a frame is decoded
-        // into it, and it is given back with release().
-        f.mappedBytes = roundUpToPage(static_cast<std::size_t>(f.length) * frameBytes);
+        // into it, and it is given back with giveBack().
+        f.mappedBytes = (static_cast<std::size_t>(f.length) * frameBytes + chunkBytes - 1) / chunkBytes * chunkBytes;
         void* at = mmap(nullptr, f.mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (at == MAP_FAILED) {
-            f.mappedBytes = 0;
-            continue;
-        }
+        if (at == MAP_FAILED) continue;
         f.frames = static_cast<std::int16_t*>(at);
+        f.chunks = (f.length + DecodeFeed::chunkFrames - 1) / DecodeFeed::chunkFrames;
+        f.lastTouched.assign(static_cast<std::size_t>(f.chunks), -1);
+        f.decodedAt.assign(static_cast<std::size_t>(f.chunks), 0);
         lengths[n] = f.length;
-        recordings_[n] = {f.frames, static_cast<std::size_t>(lengths[n]) * channels};
+        recordings_[n] = {f.frames, static_cast<std::size_t>(f.length) * channels};
     }
     feed_ = std::make_unique<DecodeFeed>(lengths);
     recordings_.feed = feed_.get();
@@ -66,21 +56,11 @@ void FragmentStream::run()
 {
     decodeHeads();
     while (!stopping_.load()) {
-        const long long now = steadyNowMicros();
-        bool anyResident = false;
-        for (int n = 1; n <= fragmentCount; ++n) {
-            if (!fragments_[n].frames) continue;
-            const long long reached = feed_->takeReached(n);
-            if (reached > 0) fragments_[n].lastUsed = now;
-            if (reached > 0 && reached + DecodeFeed::lowWaterFrames > feed_->decoded(n))
-                decodeUpTo(n, reached + aheadFrames);
-            else if (reached == 0 && resident(n) && now - fragments_[n].lastUsed >= releaseMicros)
-                release(n);
-            anyResident = anyResident || resident(n);
-        }
-        // Only a fragment held past its head needs a look unasked, to give it back.
-        if (anyResident)
-            feed_->waitForWork(std::chrono::microseconds(releaseMicros));
+        look();
+        bool holding = false;
+        for (const Fragment& f : fragments_) holding = holding || f.heldChunks > 0;
+        if (holding)
+            feed_->waitForWork(std::chrono::microseconds(lookMicros));
         else
             feed_->waitForWork();
     }
@@ -89,45 +69,62 @@ void FragmentStream::run()
 void FragmentStream::decodeHeads()
 {
     for (int n = 1; n <= fragmentCount; ++n) {
-        if (!fragments_[n].frames) continue;
-        decodeUpTo(n, headFrames);
-        if (!resident(n)) fragments_[n].decoder.reset();
+        Fragment& f = fragments_[n];
+        if (!f.frames) continue;
+        for (long long c = 0; c < std::min(headChunks, f.chunks); ++c) decodeChunk(n, c);
+        if (f.heldChunks == 0) f.decoder.reset();
     }
     headsMicros_.store(std::max(1LL, steadyNowMicros() - madeAt_), std::memory_order_release);
 }
 
-void FragmentStream::decodeUpTo(int n, long long to)
+void FragmentStream::look()
 {
-    Fragment& f = fragments_[n];
-    const long long from = feed_->decoded(n);
-    to = std::min(to, f.length);
-    if (to <= from) return;
-    if (!f.decoder) f.decoder = std::make_unique<VorbisDecoder>(f.bytes);
-    if (!f.decoder->seek(from)) return;
-    // Published a piece at a time, so that a voice close behind can go on at once.
-    constexpr long long piece = 8192;
-    for (long long at = from; at < to;) {
-        const long long got = f.decoder->read(f.frames + at * channels, std::min(piece, to - at));
-        if (got == 0) return;
-        at += got;
-        feed_->publish(n, at);
+    const long long now = feed_->position();
+    constexpr long long aheadChunks = (aheadFrames + DecodeFeed::chunkFrames - 1) / DecodeFeed::chunkFrames;
+    for (int n = 1; n <= fragmentCount; ++n) {
+        Fragment& f = fragments_[n];
+        if (!f.frames) continue;
+        // Chunks a voice is in, and the chunks it plays next, decoded first...
+        std::vector<bool>& needed = f.needed;
+        needed.assign(static_cast<std::size_t>(f.chunks), false);
+        for (long long c = 0; c < f.chunks; ++c) {
+            if (!feed_->takeTouched(n, c)) continue;
+            f.lastTouched[c] = now;
+            for (long long k = c; k < std::min(f.chunks, c + aheadChunks + 1); ++k) needed[k] = true;
+        }
+        for (long long c = 0; c < f.chunks; ++c)
+            if (needed[c] && !feed_->ready(n, c)) decodeChunk(n, c);
+        // ...then what the voices have left behind, or never came to.
+        for (long long c = headChunks; c < f.chunks; ++c) {
+            if (needed[c] || !feed_->ready(n, c)) continue;
+            const bool left = f.lastTouched[c] >= 0 ? now - f.lastTouched[c] >= releaseFrames : now - f.decodedAt[c] >= staleFrames;
+            if (left) giveBack(n, c);
+        }
+        if (f.heldChunks == 0) f.decoder.reset();
     }
 }
 
-bool FragmentStream::resident(int n) const
-{
-    return feed_->decoded(n) > std::min(headFrames, feed_->length(n));
-}
-
-void FragmentStream::release(int n)
+void FragmentStream::decodeChunk(int n, long long c)
 {
     Fragment& f = fragments_[n];
-    // The head stays; so does the page it ends in.
-    const long long head = std::min(headFrames, f.length);
-    feed_->publish(n, head);
-    f.decoder.reset();
-    const std::size_t keep = roundUpToPage(static_cast<std::size_t>(head) * frameBytes);
-    if (keep < f.mappedBytes) madvise(reinterpret_cast<char*>(f.frames) + keep, f.mappedBytes - keep, MADV_DONTNEED);
+    const long long from = c * DecodeFeed::chunkFrames;
+    const long long frames = std::min(DecodeFeed::chunkFrames, f.length - from);
+    if (!f.decoder) f.decoder = std::make_unique<VorbisDecoder>(f.bytes);
+    if (!f.decoder->seek(from) || f.decoder->read(f.frames + from * channels, frames) != frames) return;
+    f.lastTouched[c] = -1;
+    f.decodedAt[c] = feed_->position();
+    feed_->markReady(n, c);
+    if (c >= headChunks) ++f.heldChunks;
+}
+
+void FragmentStream::giveBack(int n, long long c)
+{
+    Fragment& f = fragments_[n];
+    if (!feed_->giveBack(n, c)) return;
+    --f.heldChunks;
+    // A chunk is whole pages where the pages are no larger; on a system with larger pages the
+    // frames stay, and only count as not decoded.
+    if (chunkBytes % pageSize_ == 0) madvise(reinterpret_cast<char*>(f.frames) + c * chunkBytes, chunkBytes, MADV_DONTNEED);
 }
 
 Recordings streamedRecordings()

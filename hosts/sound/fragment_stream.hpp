@@ -3,16 +3,18 @@
 // thread of its own while they play, so that the game holds little more than what sounds.
 //
 // Each fragment has its frames at a fixed place for the whole run (the mixer's Recordings
-// point there), but the pages hold sound only where it is decoded:
+// point there), but the pages hold sound only in the chunks that are ready (DecodeFeed):
 //  - the head, the first quarter second of every fragment, decoded when the stream is made
 //    and kept: a press or a hand-off starts its voice on frames that are already there;
-//  - past the head, what a voice is about to play: when it comes within DecodeFeed's low
-//    water of the end of what is decoded, the thread decodes aheadFrames past it;
-//  - a fragment that no voice has mixed for releaseMicros is given back to the system down
-//    to its head, and decoded again from there when it plays again.
-// A decoder's state (some 180 kB) is held only while its fragment is held past the head.
-// A voice that runs past what is decoded (a decoder starved of the processor for a quarter
-// of a second) is silent for those frames and stays in step; the feed counts them.
+//  - past the head, the chunks a voice is about to play: when it comes within DecodeFeed's
+//    low water of a chunk that is not ready, the thread decodes aheadFrames past each
+//    chunk that a voice is in;
+//  - a chunk that no voice has been in for releaseFrames of the stream (the voice has
+//    moved on, or rung out), or that none came to within staleFrames of its decoding (the
+//    voice was stopped), is given back to the system, and decoded again when one comes.
+// A decoder's state (some 180 kB) is held only while its fragment has chunks past the head.
+// A voice that runs into a chunk that is not ready (a decoder starved of the processor for
+// a quarter of a second) is silent there and stays in step; the feed counts those frames.
 #pragma once
 
 #include "hosts/sound/decode_feed.hpp"
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace trivelo::assets::vorbis {
 // "fragm1.ogg" .. "fragm11.ogg".
@@ -33,9 +36,13 @@ namespace trivelo::sound {
 
 class FragmentStream {
 public:
-    static constexpr long long headFrames = sampleRate / 4;
+    static constexpr long long headChunks = 3;
+    static constexpr long long headFrames = headChunks * DecodeFeed::chunkFrames;
     static constexpr long long aheadFrames = 3 * sampleRate / 2;
-    static constexpr long long releaseMicros = 300000;
+    static constexpr long long releaseFrames = 3 * sampleRate / 10;
+    static constexpr long long staleFrames = aheadFrames + releaseFrames;
+    // How often the thread looks unasked while it holds chunks past a head, to give them back.
+    static constexpr long long lookMicros = 300000;
 
     // Starts the decoding thread, which decodes the heads first.
     FragmentStream();
@@ -51,24 +58,30 @@ public:
 private:
     struct Fragment {
         std::span<const unsigned char> bytes;
-        std::unique_ptr<VorbisDecoder> decoder; // while decoding or held past the head
-        long long length = 0;
-        std::int16_t* frames = nullptr;  // the whole fragment's place, mapped for the run
+        std::unique_ptr<VorbisDecoder> decoder; // while it has chunks past the head
+        long long length = 0, chunks = 0;
+        std::int16_t* frames = nullptr;         // the whole fragment's place, mapped for the run
         std::size_t mappedBytes = 0;
-        long long lastUsed = 0;          // steady microseconds
+        // Per chunk, on the stream's clock: when a voice was last seen in it (-1: none since
+        // it was decoded), and when it was decoded.
+        std::vector<long long> lastTouched, decodedAt;
+        long long heldChunks = 0;               // ready past the head
+        std::vector<bool> needed;               // look()'s, kept to be filled again
     };
 
     void run();
     void decodeHeads();
-    // Decodes fragment `n` on up to frame `to` (within its length); a damaged stream stops short.
-    void decodeUpTo(int n, long long to);
-    void release(int n);
-    bool resident(int n) const;
+    // One look at every fragment: decodes ahead of its voices and gives back what they left.
+    void look();
+    // Decodes chunk `c` of fragment `n`; a damaged stream leaves it not ready.
+    void decodeChunk(int n, long long c);
+    void giveBack(int n, long long c);
 
     std::array<Fragment, fragmentCount + 1> fragments_ {};
     std::unique_ptr<DecodeFeed> feed_;
     Recordings recordings_ {};
     long long madeAt_ = 0;
+    std::size_t pageSize_ = 0;
     std::atomic<long long> headsMicros_ {0};
     std::atomic<bool> stopping_ {false};
     std::thread thread_;

@@ -181,6 +181,7 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
         }
         if (clipped) clipped_.fetch_add(clipped, std::memory_order_relaxed);
         cursor_ += n;
+        if (recordings_.feed) recordings_.feed->mixedUpTo(cursor_);
         out += n * channels;
         frames -= n;
         publishRinging();

@@ -94,33 +94,40 @@ std::vector<std::int16_t> mixLeft(Mixer& m, int frames)
     return left;
 }
 
-// A feed driven by hand: what the decoder has published is what sounds.
-TEST(MixerOnAFeed, WaitsForTheStartThenSoundsWhatIsDecodedInStep)
+// A feed driven by hand: what the decoder has marked ready is what sounds.
+TEST(MixerOnAFeed, WaitsForTheStartThenSoundsWhatIsReadyInStep)
 {
-    std::vector<std::int16_t> ramp(2 * 4000);
+    constexpr long long chunk = DecodeFeed::chunkFrames;
+    std::vector<std::int16_t> ramp(2 * 3 * chunk);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(1 + i / 2);
     std::array<long long, fragmentCount + 1> lengths {};
-    lengths[1] = 4000;
+    lengths[1] = 3 * chunk;
     DecodeFeed feed(lengths);
     Recordings recordings {};
     recordings[1] = ramp;
     recordings.feed = &feed;
     Mixer m(recordings);
 
-    // Nothing decoded yet: the voice waits, silent, and starts on its first frame later.
+    // Nothing ready yet: the voice waits, silent, and starts on its first frame later.
     ASSERT_TRUE(m.startFragment(1, 0));
     EXPECT_EQ(mixLeft(m, 100), std::vector<std::int16_t>(100, 0));
-    feed.publish(1, 300);
-    std::vector<std::int16_t> left = mixLeft(m, 400);
-    for (int i = 0; i < 300; ++i) ASSERT_EQ(left[i], i + 1) << i;
-    // Past what is decoded: silent, counted, and still in step when the frames come.
-    EXPECT_EQ(left[300], 0);
-    EXPECT_EQ(feed.starvedFrames(), 100);
-    EXPECT_GT(feed.takeReached(1), 300);
-    feed.publish(1, 4000);
-    left = mixLeft(m, 10);
-    EXPECT_EQ(left[0], 401);
-    EXPECT_EQ(m.ringingVoices(), 1);
+    feed.markReady(1, 0);
+    feed.markReady(1, 2);
+    std::vector<std::int16_t> left = mixLeft(m, 3 * chunk - 100);
+    // The chunk that is not ready is silent and counted; the next is in step.
+    for (long long i : {0LL, chunk - 1, 2 * chunk, 3 * chunk - 101}) EXPECT_EQ(left[i], i + 1) << i;
+    for (long long i : {chunk, 2 * chunk - 1}) EXPECT_EQ(left[i], 0) << i;
+    EXPECT_EQ(feed.starvedFrames(), chunk);
+    EXPECT_EQ(feed.position(), 3 * chunk);
+    // The voice has been in every chunk; once the marks are taken, the decoder may give
+    // back a chunk unless a voice comes to it again.
+    for (long long c = 0; c < 3; ++c) EXPECT_TRUE(feed.takeTouched(1, c)) << c;
+    EXPECT_TRUE(feed.giveBack(1, 0));
+    feed.markReady(1, 0);
+    ASSERT_TRUE(m.startFragment(1, m.committed()));
+    mixLeft(m, 10);
+    EXPECT_FALSE(feed.giveBack(1, 0));
+    EXPECT_TRUE(feed.ready(1, 0));
 }
 
 bool waitFor(const auto& condition)
@@ -133,14 +140,13 @@ bool waitFor(const auto& condition)
     return true;
 }
 
-// Pages of [from, to) of a fragment's place that hold frames now.
-long long residentPages(std::span<const std::int16_t> frames, long long from, long long to)
+// Pages of a fragment's place past its head that hold frames now.
+long long residentPastHead(std::span<const std::int16_t> frames)
 {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const auto* base = reinterpret_cast<const unsigned char*>(frames.data());
-    const std::size_t begin = (from * channels * sizeof(std::int16_t) + page - 1) / page * page;
-    const std::size_t end = to * channels * sizeof(std::int16_t) / page * page;
-    if (end <= begin) return 0;
+    const std::size_t begin = FragmentStream::headFrames * channels * sizeof(std::int16_t) / page * page;
+    const std::size_t end = (frames.size() * sizeof(std::int16_t) + page - 1) / page * page;
     std::vector<unsigned char> in((end - begin) / page);
     if (mincore(const_cast<unsigned char*>(base + begin), end - begin, in.data()) != 0) return -1;
     long long n = 0;
@@ -149,38 +155,54 @@ long long residentPages(std::span<const std::int16_t> frames, long long from, lo
 }
 
 // The mixer plays a fragment off the stream as fast as the decoder keeps up: every frame
-// is the whole decode's, the decoder is woken by the mixer alone, the pages past the head
-// are given back once it has rung out, and it plays the same again from there.
+// is the whole decode's, the decoder is woken by the mixer alone, the frames the voice has
+// left are given back as it goes and all past the head once it has rung out, and it plays
+// the same again from there.
 TEST(FragmentStream, PlaysAsTheWholeDecodeGivesItBackAndPlaysItAgain)
 {
     constexpr int fragment = 9; // the longest
+    constexpr long long chunk = DecodeFeed::chunkFrames;
     const std::vector<std::int16_t> whole = decodeWhole(fragment);
     FragmentStream stream;
     ASSERT_TRUE(waitFor([&] { return stream.headsMicros() > 0; }));
     const DecodeFeed& feed = stream.feed();
     const long long length = feed.length(fragment);
     ASSERT_EQ(length, static_cast<long long>(whole.size()) / channels);
-    for (int n = 1; n <= fragmentCount; ++n) EXPECT_EQ(feed.decoded(n), std::min(FragmentStream::headFrames, feed.length(n)));
+    for (int n = 1; n <= fragmentCount; ++n)
+        for (long long c = 0; c < feed.chunksOf(n); ++c) EXPECT_EQ(feed.ready(n, c), c < FragmentStream::headChunks);
 
     Mixer m(stream.recordings());
+    const std::span<const std::int16_t> place = stream.recordings()[fragment];
+    const long long page = sysconf(_SC_PAGESIZE);
+    // What the voice holds at most: the frames ahead, and those it has left in the last two
+    // of the decoder's looks (a second of sound apart when the voice asks for the next
+    // frames at once); far less than the whole fragment.
+    const long long mostPages = (FragmentStream::aheadFrames + 2 * sampleRate + 2 * chunk) * 4 / page;
+    ASSERT_LT(mostPages, length * 4 / page / 2);
     std::vector<std::int16_t> block(2 * 512);
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const long long start = m.committed();
         ASSERT_TRUE(m.startFragment(fragment, start));
+        long long mostHeld = 0;
         for (long long at = 0; at < length; at += 512) {
-            // The next block's frames, decoded in time: as if the device asked no faster.
-            ASSERT_TRUE(waitFor([&] { return feed.decoded(fragment) >= std::min(length, at + 512); })) << "at " << at;
+            // The next block's frames, ready in time: as if the device asked no faster.
+            const long long last = std::min(length, at + 512) - 1;
+            ASSERT_TRUE(waitFor([&] { return feed.ready(fragment, at / chunk) && feed.ready(fragment, last / chunk); })) << "at " << at;
             m.mix(block.data(), 512);
             for (long long i = 0; i < 512 && at + i < length; ++i)
                 ASSERT_EQ(block[2 * i], whole[2 * (at + i)]) << "frame " << at + i;
+            mostHeld = std::max(mostHeld, residentPastHead(place));
         }
         EXPECT_EQ(feed.starvedFrames(), 0);
-        EXPECT_GT(residentPages(stream.recordings()[fragment], FragmentStream::headFrames, length), 0);
-        // Rung out: given back down to the head.
-        m.mix(block.data(), 512);
-        ASSERT_TRUE(waitFor([&] { return feed.decoded(fragment) == FragmentStream::headFrames; }));
-        EXPECT_EQ(residentPages(stream.recordings()[fragment], FragmentStream::headFrames, length), 0);
+        EXPECT_GT(mostHeld, 0);
+        EXPECT_LE(mostHeld, mostPages);
+        // Rung out, and the stream going on: everything past the head given back.
+        ASSERT_TRUE(waitFor([&] {
+            m.mix(block.data(), 512);
+            return residentPastHead(place) == 0;
+        }));
+        for (long long c = FragmentStream::headChunks; c < feed.chunksOf(fragment); ++c) EXPECT_FALSE(feed.ready(fragment, c));
     }
 }
 
