@@ -1,8 +1,9 @@
 // DecodeFeed: what the audio thread and a decoder that fills the fragments in while they
 // play (fragment_stream.hpp) tell each other. Each fragment's frames lie at fixed addresses
 // from its start, in chunks of chunkFrames; a chunk may be read only while it is marked
-// ready. The audio thread mixes the ready frames, marks the chunks its voices are in (so
-// the decoder knows what to decode next and what it may give back), wakes the decoder
+// ready. The audio thread mixes the ready frames, notes where on the stream its voices were
+// last in each chunk (so the decoder knows what to decode next and what it may give back),
+// wakes the decoder
 // when a voice comes within lowWaterFrames of a chunk that is not ready, and says how far
 // the stream has come: the decoder's clock, which stands still while nothing is mixed
 // (the process stopped, a device that takes no sound). It only touches atomics here: it
@@ -35,7 +36,8 @@ public:
         for (int n = 0; n <= fragmentCount; ++n) {
             const std::size_t chunks = static_cast<std::size_t>(chunksOf(n));
             fragments_[n].ready = std::vector<std::atomic<bool>>(chunks);
-            fragments_[n].touched = std::vector<std::atomic<std::uint64_t>>((chunks + 63) / 64);
+            fragments_[n].touchedAt = std::vector<std::atomic<long long>>(chunks);
+            for (std::atomic<long long>& t : fragments_[n].touchedAt) t.store(-1);
         }
     }
     DecodeFeed(const DecodeFeed&) = delete;
@@ -52,11 +54,12 @@ public:
         if (count <= 0) return count;
         Fragment& f = fragments_[fragment];
         const long long end = first + count;
+        const long long now = position();
         long long n = 0;
         for (long long c = first / chunkFrames; c * chunkFrames < end; ++c) {
-            // Marked before it is looked at; the decoder clears a chunk before it looks at
-            // the marks (giveBack()): one of the two sees the other.
-            f.touched[index(c / 64)].fetch_or(std::uint64_t {1} << (c % 64));
+            // Noted before it is looked at; the decoder clears a chunk before it looks at the
+            // note (giveBack()): one of the two sees the other.
+            f.touchedAt[index(c)].store(now);
             if (!f.ready[index(c)].load()) break;
             n = std::min(end, (c + 1) * chunkFrames) - first;
         }
@@ -74,23 +77,17 @@ public:
     bool ready(int fragment, long long chunk) const { return fragments_[fragment].ready[index(chunk)].load(); }
     // The chunk's frames are written and may be read.
     void markReady(int fragment, long long chunk) { fragments_[fragment].ready[index(chunk)].store(true); }
-    // The chunk is no longer to be read, unless a voice has come to it since the marks were
-    // last taken: then it stays ready and this returns false.
-    bool giveBack(int fragment, long long chunk)
+    // Where the stream was when a voice was last in the chunk; -1: never.
+    long long touchedAt(int fragment, long long chunk) const { return fragments_[fragment].touchedAt[index(chunk)].load(); }
+    // The chunk is no longer to be read, unless a voice has been in it since touchedAt()
+    // gave `seen`: then it stays ready and this returns false.
+    bool giveBack(int fragment, long long chunk, long long seen)
     {
         Fragment& f = fragments_[fragment];
         f.ready[index(chunk)].store(false);
-        if (!(f.touched[index(chunk / 64)].load() & std::uint64_t {1} << (chunk % 64))) return true;
+        if (f.touchedAt[index(chunk)].load() == seen) return true;
         f.ready[index(chunk)].store(true);
         return false;
-    }
-    // Whether a voice has been in the chunk since the last call for it; clears the marks
-    // 64 chunks at a time, so call it for every chunk in order.
-    bool takeTouched(int fragment, long long chunk)
-    {
-        Fragment& f = fragments_[fragment];
-        if (chunk % 64 == 0) f.taken = f.touched[index(chunk / 64)].exchange(0);
-        return f.taken & std::uint64_t {1} << (chunk % 64);
     }
     long long position() const { return position_.load(std::memory_order_relaxed); }
     // Frames mixed as silence because they were not decoded in time.
@@ -101,7 +98,7 @@ public:
     {
         if (!wakeAsked_.exchange(true, std::memory_order_acq_rel)) wake_.release();
     }
-    // Decoder: waits for wake() or for `timeout`; what was asked for is then in the marks.
+    // Decoder: waits for wake() or for `timeout`; what was asked for is then in the notes.
     void waitForWork(std::chrono::microseconds timeout)
     {
         if (wake_.try_acquire_for(timeout)) wakeAsked_.store(false, std::memory_order_release);
@@ -118,8 +115,7 @@ private:
 
     struct Fragment {
         std::vector<std::atomic<bool>> ready;
-        std::vector<std::atomic<std::uint64_t>> touched;
-        std::uint64_t taken = 0; // decoder only: the marks of the 64 chunks being looked at
+        std::vector<std::atomic<long long>> touchedAt;
     };
     const std::array<long long, fragmentCount + 1> lengths_;
     std::array<Fragment, fragmentCount + 1> fragments_ {};

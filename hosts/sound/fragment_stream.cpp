@@ -33,7 +33,6 @@ FragmentStream::FragmentStream() : madeAt_(steadyNowMicros()), pageSize_(static_
         if (at == MAP_FAILED) continue;
         f.frames = static_cast<std::int16_t*>(at);
         f.chunks = (f.length + DecodeFeed::chunkFrames - 1) / DecodeFeed::chunkFrames;
-        f.lastTouched.assign(static_cast<std::size_t>(f.chunks), -1);
         f.decodedAt.assign(static_cast<std::size_t>(f.chunks), 0);
         lengths[n] = f.length;
         recordings_[n] = {f.frames, static_cast<std::size_t>(f.length) * channels};
@@ -73,6 +72,7 @@ void FragmentStream::decodeHeads()
         if (!f.frames) continue;
         for (long long c = 0; c < std::min(headChunks, f.chunks); ++c) decodeChunk(n, c);
         if (f.heldChunks == 0) f.decoder.reset();
+        forgetEncodedPages(f);
     }
     headsMicros_.store(std::max(1LL, steadyNowMicros() - madeAt_), std::memory_order_release);
 }
@@ -84,12 +84,13 @@ void FragmentStream::look()
     for (int n = 1; n <= fragmentCount; ++n) {
         Fragment& f = fragments_[n];
         if (!f.frames) continue;
-        // Chunks a voice is in, and the chunks it plays next, decoded first...
+        // The chunk each voice is in (the last of those it has been in since the last look),
+        // and the chunks it plays next, decoded first...
         std::vector<bool>& needed = f.needed;
         needed.assign(static_cast<std::size_t>(f.chunks), false);
         for (long long c = 0; c < f.chunks; ++c) {
-            if (!feed_->takeTouched(n, c)) continue;
-            f.lastTouched[c] = now;
+            const auto recent = [&](long long k) { return k < f.chunks && feed_->touchedAt(n, k) >= lastLook_; };
+            if (!recent(c) || recent(c + 1)) continue;
             for (long long k = c; k < std::min(f.chunks, c + aheadChunks + 1); ++k) needed[k] = true;
         }
         for (long long c = 0; c < f.chunks; ++c)
@@ -97,11 +98,17 @@ void FragmentStream::look()
         // ...then what the voices have left behind, or never came to.
         for (long long c = headChunks; c < f.chunks; ++c) {
             if (needed[c] || !feed_->ready(n, c)) continue;
-            const bool left = f.lastTouched[c] >= 0 ? now - f.lastTouched[c] >= releaseFrames : now - f.decodedAt[c] >= staleFrames;
-            if (left) giveBack(n, c);
+            const long long touched = feed_->touchedAt(n, c);
+            const bool left = touched >= f.decodedAt[c] ? now - touched >= releaseFrames : now - f.decodedAt[c] >= staleFrames;
+            if (left && feed_->giveBack(n, c, touched)) {
+                --f.heldChunks;
+                forgetPages(f, c);
+            }
         }
         if (f.heldChunks == 0) f.decoder.reset();
+        forgetEncodedPages(f);
     }
+    lastLook_ = now;
 }
 
 void FragmentStream::decodeChunk(int n, long long c)
@@ -110,21 +117,32 @@ void FragmentStream::decodeChunk(int n, long long c)
     const long long from = c * DecodeFeed::chunkFrames;
     const long long frames = std::min(DecodeFeed::chunkFrames, f.length - from);
     if (!f.decoder) f.decoder = std::make_unique<VorbisDecoder>(f.bytes);
+    f.readEncoded = true;
     if (!f.decoder->seek(from) || f.decoder->read(f.frames + from * channels, frames) != frames) return;
-    f.lastTouched[c] = -1;
     f.decodedAt[c] = feed_->position();
     feed_->markReady(n, c);
     if (c >= headChunks) ++f.heldChunks;
 }
 
-void FragmentStream::giveBack(int n, long long c)
+void FragmentStream::forgetPages(const Fragment& f, long long c)
 {
-    Fragment& f = fragments_[n];
-    if (!feed_->giveBack(n, c)) return;
-    --f.heldChunks;
     // A chunk is whole pages where the pages are no larger; on a system with larger pages the
     // frames stay, and only count as not decoded.
     if (chunkBytes % pageSize_ == 0) madvise(reinterpret_cast<char*>(f.frames) + c * chunkBytes, chunkBytes, MADV_DONTNEED);
+}
+
+void FragmentStream::forgetEncodedPages(Fragment& f)
+{
+    // The encoded bytes are read from the binary's own pages, which once read would stay
+    // counted against the game, all 1.5 MB of them by the end of the song. The kernel reads
+    // them in again from its cache when the decoder next comes to them. Only the whole pages
+    // within the fragment's bytes, which hold nothing else, and which nothing writes.
+    if (!f.readEncoded) return;
+    f.readEncoded = false;
+    const auto begin = reinterpret_cast<std::uintptr_t>(f.bytes.data());
+    const std::uintptr_t first = (begin + pageSize_ - 1) / pageSize_ * pageSize_;
+    const std::uintptr_t last = (begin + f.bytes.size()) / pageSize_ * pageSize_;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 Recordings streamedRecordings()

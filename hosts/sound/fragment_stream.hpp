@@ -12,7 +12,8 @@
 //  - a chunk that no voice has been in for releaseFrames of the stream (the voice has
 //    moved on, or rung out), or that none came to within staleFrames of its decoding (the
 //    voice was stopped), is given back to the system, and decoded again when one comes.
-// A decoder's state (some 180 kB) is held only while its fragment has chunks past the head.
+// A decoder's state (some 180 kB) is held only while its fragment has chunks past the head,
+// and the encoded bytes it has read are given back too (forgetEncodedPages()).
 // A voice that runs into a chunk that is not ready (a decoder starved of the processor for
 // a quarter of a second) is silent there and stays in step; the feed counts those frames.
 #pragma once
@@ -62,10 +63,10 @@ private:
         long long length = 0, chunks = 0;
         std::int16_t* frames = nullptr;         // the whole fragment's place, mapped for the run
         std::size_t mappedBytes = 0;
-        // Per chunk, on the stream's clock: when a voice was last seen in it (-1: none since
-        // it was decoded), and when it was decoded.
-        std::vector<long long> lastTouched, decodedAt;
+        // Per chunk, on the stream's clock: when it was decoded.
+        std::vector<long long> decodedAt;
         long long heldChunks = 0;               // ready past the head
+        bool readEncoded = false;               // since forgetEncodedPages()
         std::vector<bool> needed;               // look()'s, kept to be filled again
     };
 
@@ -75,13 +76,15 @@ private:
     void look();
     // Decodes chunk `c` of fragment `n`; a damaged stream leaves it not ready.
     void decodeChunk(int n, long long c);
-    void giveBack(int n, long long c);
+    void forgetPages(const Fragment& f, long long c);
+    void forgetEncodedPages(Fragment& f);
 
     std::array<Fragment, fragmentCount + 1> fragments_ {};
     std::unique_ptr<DecodeFeed> feed_;
     Recordings recordings_ {};
     long long madeAt_ = 0;
     std::size_t pageSize_ = 0;
+    long long lastLook_ = 0; // the stream's position at the last look
     std::atomic<long long> headsMicros_ {0};
     std::atomic<bool> stopping_ {false};
     std::thread thread_;

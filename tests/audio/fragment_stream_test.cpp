@@ -119,14 +119,16 @@ TEST(MixerOnAFeed, WaitsForTheStartThenSoundsWhatIsReadyInStep)
     for (long long i : {chunk, 2 * chunk - 1}) EXPECT_EQ(left[i], 0) << i;
     EXPECT_EQ(feed.starvedFrames(), chunk);
     EXPECT_EQ(feed.position(), 3 * chunk);
-    // The voice has been in every chunk; once the marks are taken, the decoder may give
-    // back a chunk unless a voice comes to it again.
-    for (long long c = 0; c < 3; ++c) EXPECT_TRUE(feed.takeTouched(1, c)) << c;
-    EXPECT_TRUE(feed.giveBack(1, 0));
+    // The voice has been in every chunk, the one not ready too (so the decoder knows to
+    // decode it). The decoder may give back a chunk unless a voice has come to it since it
+    // looked.
+    for (long long c = 0; c < 3; ++c) EXPECT_GE(feed.touchedAt(1, c), 0) << c;
+    const long long seen = feed.touchedAt(1, 0);
+    EXPECT_TRUE(feed.giveBack(1, 0, seen));
     feed.markReady(1, 0);
     ASSERT_TRUE(m.startFragment(1, m.committed()));
     mixLeft(m, 10);
-    EXPECT_FALSE(feed.giveBack(1, 0));
+    EXPECT_FALSE(feed.giveBack(1, 0, seen));
     EXPECT_TRUE(feed.ready(1, 0));
 }
 
@@ -174,10 +176,13 @@ TEST(FragmentStream, PlaysAsTheWholeDecodeGivesItBackAndPlaysItAgain)
     Mixer m(stream.recordings());
     const std::span<const std::int16_t> place = stream.recordings()[fragment];
     const long long page = sysconf(_SC_PAGESIZE);
-    // What the voice holds at most: the frames ahead, and those it has left in the last two
-    // of the decoder's looks (a second of sound apart when the voice asks for the next
-    // frames at once); far less than the whole fragment.
-    const long long mostPages = (FragmentStream::aheadFrames + 2 * sampleRate + 2 * chunk) * 4 / page;
+    // What the voice holds at most: the chunks decoded ahead of it, and those it has left
+    // less than releaseFrames ago or since the decoder's last look (no more than aheadFrames
+    // back: the voice cannot pass what the last look decoded), the chunks at either end of
+    // each; a third of the whole fragment.
+    const auto chunksIn = [&](long long frames) { return (frames + chunk - 1) / chunk + 2; };
+    const long long mostChunks = 2 * chunksIn(FragmentStream::aheadFrames) + chunksIn(FragmentStream::releaseFrames);
+    const long long mostPages = mostChunks * chunk * 4 / page;
     ASSERT_LT(mostPages, length * 4 / page / 2);
     std::vector<std::int16_t> block(2 * 512);
     for (int run = 0; run < 2; ++run) {
