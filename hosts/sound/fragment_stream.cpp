@@ -27,7 +27,7 @@ FragmentStream::FragmentStream() : madeAt_(steadyNowMicros()), pageSize_(static_
         f.length = VorbisDecoder::lengthOf(f.bytes);
         if (f.length == 0) continue;
         // Reserved, not taken: a page counts against the game only once a frame is decoded
-        // into it, and it is given back with giveBack().
+        // into it, and it is given back once no voice needs it (look()).
         f.mappedBytes = (static_cast<std::size_t>(f.length) * frameBytes + chunkBytes - 1) / chunkBytes * chunkBytes;
         void* at = mmap(nullptr, f.mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (at == MAP_FAILED) continue;
