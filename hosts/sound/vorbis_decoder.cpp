@@ -79,7 +79,7 @@ std::size_t VorbisDecoder::readBytes(void* to, std::size_t size, std::size_t cou
 {
     auto* d = static_cast<VorbisDecoder*>(self);
     const std::size_t n = std::min(size * count, d->bytes_.size() - d->at_);
-    std::memcpy(to, d->bytes_.data() + d->at_, n);
+    if (n > 0) std::memcpy(to, d->bytes_.data() + d->at_, n);
     d->at_ += n;
     return size ? n / size : 0;
 }
