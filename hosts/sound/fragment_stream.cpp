@@ -95,11 +95,15 @@ void FragmentStream::look()
         }
         for (long long c = 0; c < f.chunks; ++c)
             if (needed[c] && !feed_->ready(n, c)) decodeChunk(n, c);
-        // ...then what the voices have left behind, or never came to.
+        // ...then what the voices have left behind, or never came to; all of it once no
+        // voice has been in the fragment for releaseFrames (they were stopped, or rang out).
+        long long lastTouched = -1;
+        for (long long c = 0; c < f.chunks; ++c) lastTouched = std::max(lastTouched, feed_->touchedAt(n, c));
+        const bool idle = now - lastTouched >= releaseFrames;
         for (long long c = headChunks; c < f.chunks; ++c) {
-            if (needed[c] || !feed_->ready(n, c)) continue;
+            if (!feed_->ready(n, c) || (needed[c] && !idle)) continue;
             const long long touched = feed_->touchedAt(n, c);
-            const bool left = touched >= f.decodedAt[c] ? now - touched >= releaseFrames : now - f.decodedAt[c] >= staleFrames;
+            const bool left = idle || (touched >= f.decodedAt[c] ? now - touched >= releaseFrames : now - f.decodedAt[c] >= staleFrames);
             if (left && feed_->giveBack(n, c, touched)) {
                 --f.heldChunks;
                 forgetPages(f, c);

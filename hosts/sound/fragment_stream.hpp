@@ -10,8 +10,10 @@
 //    low water of a chunk that is not ready, the thread decodes aheadFrames past each
 //    chunk that a voice is in;
 //  - a chunk that no voice has been in for releaseFrames of the stream (the voice has
-//    moved on, or rung out), or that none came to within staleFrames of its decoding (the
-//    voice was stopped), is given back to the system, and decoded again when one comes.
+//    moved on, or rung out), or that none came to within staleFrames of its decoding (its
+//    voice was stopped while another plays on), is given back to the system, and so is all
+//    of a fragment that no voice has been in for releaseFrames; it is decoded again when a
+//    voice comes.
 // A decoder's state (some 180 kB) is held only while its fragment has chunks past the head,
 // and the encoded bytes it has read are given back too (forgetEncodedPages()).
 // A voice that runs into a chunk that is not ready (a decoder starved of the processor for
@@ -40,7 +42,8 @@ public:
     static constexpr long long headChunks = 3;
     static constexpr long long headFrames = headChunks * DecodeFeed::chunkFrames;
     static constexpr long long aheadFrames = 3 * sampleRate / 2;
-    static constexpr long long releaseFrames = 3 * sampleRate / 10;
+    // Some blocks of the device's: the chunk a voice is in is never taken for left.
+    static constexpr long long releaseFrames = sampleRate / 10;
     static constexpr long long staleFrames = aheadFrames + releaseFrames;
     // How often the thread looks unasked while it holds chunks past a head, to give them back.
     static constexpr long long lookMicros = 300000;

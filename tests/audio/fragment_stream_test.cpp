@@ -158,8 +158,8 @@ long long residentPastHead(std::span<const std::int16_t> frames)
 
 // The mixer plays a fragment off the stream as fast as the decoder keeps up: every frame
 // is the whole decode's, the decoder is woken by the mixer alone, the frames the voice has
-// left are given back as it goes and all past the head once it has rung out, and it plays
-// the same again from there.
+// left are given back as it goes and all past the head once it has rung out or been
+// stopped, and it plays the same again from there.
 TEST(FragmentStream, PlaysAsTheWholeDecodeGivesItBackAndPlaysItAgain)
 {
     constexpr int fragment = 9; // the longest
@@ -209,6 +209,19 @@ TEST(FragmentStream, PlaysAsTheWholeDecodeGivesItBackAndPlaysItAgain)
         }));
         for (long long c = FragmentStream::headChunks; c < feed.chunksOf(fragment); ++c) EXPECT_FALSE(feed.ready(fragment, c));
     }
+
+    // Stopped a moment in (a press on another row): what was decoded ahead of it goes too.
+    ASSERT_TRUE(m.startFragment(fragment, m.committed()));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(waitFor([&] { return feed.ready(fragment, (i + 1) * 512 / chunk); }));
+        m.mix(block.data(), 512);
+    }
+    ASSERT_TRUE(waitFor([&] { return residentPastHead(place) > 0; }));
+    m.stopAll(m.committed());
+    ASSERT_TRUE(waitFor([&] {
+        m.mix(block.data(), 512);
+        return residentPastHead(place) == 0;
+    }));
 }
 
 } // namespace
