@@ -197,6 +197,8 @@ void Mixer::mixSpan(int from, int to)
         long long count = std::min<long long>(to - from, v.length - first);
         if (DecodeFeed* feed = recordings_.feed) {
             if (feed->held(v.fragment)) {
+                // Its start is not decoded yet (the first moments of the run): it waits,
+                // to sound from its start.
                 v.begin += to - from;
                 continue;
             }
