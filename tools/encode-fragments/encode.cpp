@@ -5,7 +5,7 @@
 //
 // The quality is the page's (hosts/web/make-music.sh asks its encoder for 4 of 10), and the
 // same library encodes: one sound for both hosts. The stream's serial number is fixed and no
-// comment goes in, so the same render gives the same bytes. The last page's granule
+// tag goes in (only the library's own name), so the same render gives the same bytes. The last page's granule
 // position is the render's length, so a decoder gives back exactly as many frames.
 //
 // Exit status: 0 done, 2 bad arguments, 1 anything else (files, encoder).
