@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace trivelo::sound {
@@ -72,8 +73,8 @@ void FragmentStream::decodeHeads()
         if (!f.frames) continue;
         for (long long c = 0; c < std::min(headChunks, f.chunks); ++c) decodeChunk(n, c);
         if (f.heldChunks == 0) f.decoder.reset();
-        forgetEncodedPages(f);
     }
+    forgetEncodedPages();
     headsMicros_.store(std::max(1LL, steadyNowMicros() - madeAt_), std::memory_order_release);
 }
 
@@ -110,8 +111,8 @@ void FragmentStream::look()
             }
         }
         if (f.heldChunks == 0) f.decoder.reset();
-        forgetEncodedPages(f);
     }
+    forgetEncodedPages();
     lastLook_ = now;
 }
 
@@ -121,7 +122,7 @@ void FragmentStream::decodeChunk(int n, long long c)
     const long long from = c * DecodeFeed::chunkFrames;
     const long long frames = std::min(DecodeFeed::chunkFrames, f.length - from);
     if (!f.decoder) f.decoder = std::make_unique<VorbisDecoder>(f.bytes);
-    f.readEncoded = true;
+    readEncoded_ = true;
     if (!f.decoder->seek(from) || f.decoder->read(f.frames + from * channels, frames) != frames) return;
     f.decodedAt[c] = feed_->position();
     feed_->markReady(n, c);
@@ -135,17 +136,23 @@ void FragmentStream::forgetPages(const Fragment& f, long long c)
     if (chunkBytes % pageSize_ == 0) madvise(reinterpret_cast<char*>(f.frames) + c * chunkBytes, chunkBytes, MADV_DONTNEED);
 }
 
-void FragmentStream::forgetEncodedPages(Fragment& f)
+void FragmentStream::forgetEncodedPages()
 {
     // The encoded bytes are read from the binary's own pages, which once read would stay
-    // counted against the game, all 1.5 MB of them by the end of the song. The kernel reads
-    // them in again from its cache when the decoder next comes to them. Only the whole pages
-    // within the fragment's bytes, which hold nothing else, and which nothing writes.
-    if (!f.readEncoded) return;
-    f.readEncoded = false;
-    const auto begin = reinterpret_cast<std::uintptr_t>(f.bytes.data());
+    // counted against the game, all 1.5 MB of them by the end of the song; and a read brings
+    // in the pages around it too. The kernel reads them in again from its cache when the
+    // decoder next comes to them. Only the whole pages within the encodings, which
+    // cmake/embed.cmake lays one after another and nothing writes.
+    if (!readEncoded_) return;
+    readEncoded_ = false;
+    std::uintptr_t begin = UINTPTR_MAX, end = 0;
+    for (const Fragment& f : fragments_) {
+        if (f.bytes.empty()) continue;
+        begin = std::min(begin, reinterpret_cast<std::uintptr_t>(f.bytes.data()));
+        end = std::max(end, reinterpret_cast<std::uintptr_t>(f.bytes.data() + f.bytes.size()));
+    }
     const std::uintptr_t first = (begin + pageSize_ - 1) / pageSize_ * pageSize_;
-    const std::uintptr_t last = (begin + f.bytes.size()) / pageSize_ * pageSize_;
+    const std::uintptr_t last = end / pageSize_ * pageSize_;
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 

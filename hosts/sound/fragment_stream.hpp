@@ -69,7 +69,6 @@ private:
         // Per chunk, on the stream's clock: when it was decoded.
         std::vector<long long> decodedAt;
         long long heldChunks = 0;               // ready past the head
-        bool readEncoded = false;               // since forgetEncodedPages()
         std::vector<bool> needed;               // look()'s, kept to be filled again
     };
 
@@ -80,7 +79,7 @@ private:
     // Decodes chunk `c` of fragment `n`; a damaged stream leaves it not ready.
     void decodeChunk(int n, long long c);
     void forgetPages(const Fragment& f, long long c);
-    void forgetEncodedPages(Fragment& f);
+    void forgetEncodedPages();
 
     std::array<Fragment, fragmentCount + 1> fragments_ {};
     std::unique_ptr<DecodeFeed> feed_;
@@ -88,6 +87,7 @@ private:
     long long madeAt_ = 0;
     std::size_t pageSize_ = 0;
     long long lastLook_ = 0; // the stream's position at the last look
+    bool readEncoded_ = false; // since forgetEncodedPages()
     std::atomic<long long> headsMicros_ {0};
     std::atomic<bool> stopping_ {false};
     std::thread thread_;
