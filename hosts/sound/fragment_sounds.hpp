@@ -1,5 +1,7 @@
-// The fragments' recordings, built into the binary (cmake: trivelo_sound_renders, the
-// renders of tools/render-fragments), so the game reads no sound file at run time.
+// The fragments' renders as they are (tools/render-fragments), built into the binary (cmake:
+// trivelo_sound_renders): what trivelo-trace, the tests and the page's build mix, so that
+// none reads a sound file at run time. The game carries them compressed instead
+// (fragment_stream.hpp).
 #pragma once
 
 #include "assets/embedded.hpp"

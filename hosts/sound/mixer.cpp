@@ -1,5 +1,7 @@
 #include "hosts/sound/mixer.hpp"
 
+#include "hosts/sound/decode_feed.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,7 +89,7 @@ void Mixer::startVoice(int fragment, long long position, bool resumed)
         slot = &voices_[givingWay(maxVoices, [&](int i) { return voices_[i].fadeStep > 0; },
             [&](int i) { return voices_[i].order; })];
     std::span<const std::int16_t> rec = recordings_[fragment];
-    *slot = {rec.data(), static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, started_++, true};
+    *slot = {rec.data(), fragment, static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, started_++, true};
     const long long first = std::max(position, cursor_);
     begun_.push({fragment, position, first, blockMicros_ + (first - blockStart_) * 1000000 / sampleRate, resumed});
 }
@@ -174,6 +176,7 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
         }
         if (clipped) clipped_.fetch_add(clipped, std::memory_order_relaxed);
         cursor_ += n;
+        if (recordings_.feed) recordings_.feed->mixedUpTo(cursor_);
         out += n * channels;
         frames -= n;
         publishRinging();
@@ -186,7 +189,16 @@ void Mixer::mixSpan(int from, int to)
         if (!v.active) continue;
         // Frames of the recording for this span; a late voice starts part-way in.
         const long long first = cursor_ + from - v.begin;
-        const long long count = std::min<long long>(to - from, v.length - first);
+        long long count = std::min<long long>(to - from, v.length - first);
+        if (DecodeFeed* feed = recordings_.feed) {
+            if (feed->held(v.fragment)) {
+                // Its start is not decoded yet (the first moments of the run): it waits,
+                // to sound from its start.
+                v.begin += to - from;
+                continue;
+            }
+            count = feed->mixable(v.fragment, first, count);
+        }
         const std::int16_t* src = v.frames + first * channels;
         float* dst = sum_.data() + from * channels;
         if (v.fadeStep == 0) {

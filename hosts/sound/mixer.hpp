@@ -23,8 +23,17 @@
 
 namespace trivelo::sound {
 
+class DecodeFeed;
+
 // Interleaved stereo s16 frames of each fragment, fragment N at index N; index 0 unused.
-using Recordings = std::array<std::span<const std::int16_t>, fragmentCount + 1>;
+// With a feed, the frames are decoded while they play, and only those it has are mixed.
+struct Recordings {
+    std::array<std::span<const std::int16_t>, fragmentCount + 1> frames {};
+    DecodeFeed* feed = nullptr;
+
+    std::span<const std::int16_t>& operator[](int n) { return frames[n]; }
+    const std::span<const std::int16_t>& operator[](int n) const { return frames[n]; }
+};
 
 class Mixer {
 public:
@@ -84,6 +93,7 @@ private:
     };
     struct Voice {
         const std::int16_t* frames = nullptr;
+        int fragment = 0;
         long long length = 0;  // in frames
         long long begin = 0;   // stream position of the recording's first frame
         float gain = 0;        // 1 while it rings, falling to 0 during a fade

@@ -1,7 +1,7 @@
 #include "hosts/sound/sdl_device.hpp"
 
 #include "hosts/sound/alsa_quiet.hpp"
-#include "hosts/sound/fragment_sounds.hpp"
+#include "hosts/sound/fragment_stream.hpp"
 #include "playback/fragment_timing.hpp"
 
 #include <SDL.h>
@@ -270,7 +270,7 @@ SdlSoundDevice::Figures SdlSoundDevice::figures() const
 
 std::unique_ptr<SoundDevice> openSoundDevice()
 {
-    static const sound::Recordings recordings = sound::embeddedRecordings();
+    static const sound::Recordings recordings = sound::streamedRecordings();
     return SdlSoundDevice::open(recordings);
 }
 

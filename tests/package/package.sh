@@ -31,10 +31,15 @@ case_contents() {
     done
     local depends
     depends=$(dpkg-deb -f "$DEB" Depends)
-    for lib in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libstdc++6; do
+    for lib in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libstdc++6 libvorbisfile3; do
         [[ ", $depends" == *", $lib (>= "* ]] || fail "Depends lacks a versioned $lib: $depends"
     done
     [ "$(dpkg-deb -f "$DEB" Description | wc -l)" -ge 3 ] || fail "no long description"
+    # The music travels compressed (some 2 MB with the rest); its renders as they are would
+    # make the package eight times that.
+    local size
+    size=$(stat -c %s "$DEB")
+    [ "$size" -le $((4 * 1024 * 1024)) ] || fail "the package is $size bytes, more than 4 MiB: is the music in it uncompressed?"
     # The copyright file carries the licence of every part that is shipped.
     dpkg-deb --fsys-tarfile "$DEB" | tar -xO ./usr/share/doc/trivelo/copyright >"$WORK/copyright"
     for licence in "License: Expat" "License: FluidR3" "License: OFL-1.1" "License: SIL-OFL-1.1" "License: Apache-2.0"; do
