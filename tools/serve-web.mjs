@@ -8,7 +8,7 @@
 // Node's own http module serves: a kept static server would bring more than these rules.
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { realpathSync } from 'node:fs';
+import { readFileSync, realpathSync } from 'node:fs';
 import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, sep } from 'node:path';
 
@@ -18,8 +18,11 @@ const types = {
   '.wasm': 'application/wasm', '.woff2': 'font/woff2', '.ogg': 'audio/ogg', '.svg': 'image/svg+xml',
   '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
-// The page's own files only, its wasm compiled, no inline script or style anywhere.
-const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'";
+// The page's content policy is its own (its index.html carries it, so that it goes along
+// to any server); sent as a header too, with what only a header can say.
+const page = (() => { try { return readFileSync(join(root, 'index.html'), 'utf8'); } catch { return ''; } })();
+const own = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
+const policy = own ? `${own[1]}; frame-ancestors 'none'` : null;
 // Compressed copies by preference; music and fonts are compressed already and have none.
 const encodings = [['br', '.br'], ['gzip', '.gz']];
 
@@ -72,8 +75,9 @@ const server = createServer(async (req, res) => {
       'Content-Type': types[extname(file)] || 'application/octet-stream',
       // Asked again each time, answered with 304 while it stands.
       'Cache-Control': 'no-cache', ETag: etag, Vary: 'Accept-Encoding',
-      'Content-Security-Policy': policy, 'X-Content-Type-Options': 'nosniff',
+      'X-Content-Type-Options': 'nosniff',
     };
+    if (policy) headers['Content-Security-Policy'] = policy;
     if (encoding) headers['Content-Encoding'] = encoding;
     if (String(req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(etag)) {
       res.writeHead(304, headers).end();

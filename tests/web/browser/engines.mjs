@@ -6,7 +6,8 @@
 // A page here offers: evaluate(fn, ...args) (fn may be async), waitFor(fn, arg, ms, what),
 // move(x, y, steps), down(button), up(button), click(x, y), touch(points) with the fingers
 // now down as [x, y, id], type(text), press(key), resize(w, h), zoom(scale) (null where
-// the engine cannot), screenshot(path), isClosed(), close(). Positions are CSS pixels.
+// the engine cannot), screenshot(path), isClosed(), close(), and `fingers`, whether the
+// driver's touches are the engine's touches, several at once. Positions are CSS pixels.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -75,6 +76,7 @@ async function puppeteerEngine(engine, env) {
       page.on('close', () => { closed = true; });
       const fingers = new Map(); // id -> the driver's handle of that touch
       return {
+        fingers: true,
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         waitFor: (fn, arg, ms, what) => poll(() => page.evaluate(fn, arg), ms, what),
         move: (x, y, steps = 1) => page.mouse.move(x, y, { steps }),
@@ -154,6 +156,8 @@ async function webkitEngine(env) {
       const fingers = new Set();
       let closed = false;
       return {
+        // WebKitGTK's WebDriver server turns touch actions into the mouse's, one pointer.
+        fingers: false,
         evaluate,
         waitFor: (fn, arg, ms, what) => poll(() => evaluate(fn, arg), ms, what),
         async move(x, y, steps = 1) {

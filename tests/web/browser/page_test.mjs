@@ -6,8 +6,10 @@
 // there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
-import { get } from 'node:http';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
+import { get, request } from 'node:http';
+import { connect } from 'node:net';
+import { brotliCompressSync, brotliDecompressSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -66,10 +68,12 @@ async function serve(dir) {
   return { server, url };
 }
 
-// The tests' copy of the page: the built page with the probe loaded before anything else.
-function testSite() {
-  const site = join(work, 'test-page');
+// The tests' copy of the page: the built page with the probe loaded before anything else,
+// less the files named in `without`.
+function testSite(name = 'test-page', without = []) {
+  const site = join(work, name);
   cpSync(pageDir, site, { recursive: true });
+  for (const file of without) for (const suffix of ['', '.br', '.gz']) rmSync(join(site, file + suffix), { force: true });
   cpSync(join(here, 'probe.js'), join(site, 'probe.js'));
   const html = readFileSync(join(site, 'index.html'), 'utf8');
   assert.ok(html.includes('<script'), 'the page loads no script');
@@ -82,11 +86,12 @@ let site = null;
 
 // The test page in a fresh page of the engine, once its first frame is drawn. `query`
 // asks the probe for trouble (probe.js).
-async function openPage({ query = '', width = size.width, height = size.height, scale = 1, touch = false } = {}) {
-  const { url } = await serve(site);
+async function openPage({ query = '', width = size.width, height = size.height, scale = 1, touch = false,
+  from = site, ready = true } = {}) {
+  const url = from.startsWith('file:') ? from : (await serve(from)).url;
   const page = await engine.open(`${url}${query ? `?${query}` : ''}`, { width, height, scale, touch });
   opened.push(() => page.close());
-  await page.waitFor(() => document.documentElement.dataset.ready, null, 20000, 'the page drew no first frame');
+  if (ready) await page.waitFor(() => document.documentElement.dataset.ready, null, 20000, 'the page drew no first frame');
   return page;
 }
 const linesOf = (page) => page.evaluate(() => window.triveloLines);
@@ -170,6 +175,34 @@ const cases = {
     await until(async () => await redPixels(page, box) === 0, 'SOLVED! is still drawn after erasing a place');
   },
 
+  // The page runs under its own strict content policy, which the server sends: nothing is
+  // refused and nothing throws while a motif is placed and played.
+  async policy() {
+    const page = await openPage();
+    await place(page, 'rood', 10);
+    await labelled(page, 10, true, 'a press placed nothing');
+    const lines = await linesOf(page);
+    assert.deepEqual(lines.filter((l) => /^(policy|pageerror|error)/.test(l)), [], lines.join('\n'));
+  },
+
+  // Whatever the page needs and cannot have, it says so on the page, never a blank one:
+  // its program, a font, a page opened from the disk.
+  async blank() {
+    const fonts = readdirSync(join(pageDir, 'fonts'));
+    for (const [what, from, said] of [
+      ['without its wasm', testSite('no-wasm', ['trivelo.wasm']), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
+      ['without its script', testSite('no-script', ['trivelo.js']), /trivelo could not start: its program \(trivelo.js\) did not load/],
+      ['without a font', testSite('no-font', [`fonts/${fonts[0]}`]), /trivelo could not start: a font of the game did not load/],
+      ['from the disk', `file://${join(site, 'index.html')}`, /cannot start from a file on the disk: serve its folder/],
+    ]) {
+      const page = await openPage({ from, ready: false });
+      await page.waitFor(() => !document.getElementById('notice').hidden, null, 10000, `a page ${what} says nothing`);
+      const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+      assert.match(notice, said, `a page ${what}`);
+      await page.close();
+    }
+  },
+
   // On a touch screen at twice the pixel density (where the engine's driver can set the
   // density): the canvas has a device pixel for each pixel, and a tap places a motif
   // (rood in slot 10, whose label has characters).
@@ -229,7 +262,10 @@ const cases = {
     const page = await openPage();
     const rect = await page.evaluate(() => {
       const s = [...document.querySelectorAll('#texts span')].find((e) => e.dataset.element === 'titel');
-      const r = s.getBoundingClientRect();
+      // Where its glyphs lie, without the span's padding.
+      const glyphs = document.createRange();
+      glyphs.selectNodeContents(s);
+      const r = glyphs.getBoundingClientRect();
       return [r.left, r.top, r.width, r.height];
     });
     await page.move(rect[0] + 1, rect[1] + rect[3] / 2);
@@ -301,6 +337,7 @@ const cases = {
   // the browser cancels does nothing, even on the quit button.
   async fingers() {
     const page = await openPage({ touch: true });
+    if (!page.fingers) throw new Skip('the driver of this engine has no touches of several fingers');
     const level = () => settledText(page, 'slider.textInput.displaylevel');
     const [kx, ky] = await toPage(page, ...centre(bounds('slider.knop')));
     const [rx, ry] = await toPage(page, slotX(10), rowUpperY('rood'));
@@ -564,7 +601,8 @@ const cases = {
   },
 
   // The server answers a URL with an escape that stands for no character with 400 and
-  // goes on serving; no path, and no link, leads out of its folder.
+  // goes on serving; no path, and no link, leads out of its folder. It keeps to the
+  // protocol, sends compressed copies and lets browsers keep what they have.
   async serve() {
     const dir = join(work, 'site');
     mkdirSync(dir);
@@ -579,6 +617,32 @@ const cases = {
     assert.equal(await status('/'), 200);
     for (const path of ['/../outside.txt', '/..%2Foutside.txt', '/%2E%2E/outside.txt', '/a/..%2F..%2F..%2Foutside.txt', '/link.txt'])
       assert.equal(await status(path), 404, path);
+    // Only GET and HEAD, and it says so; a request line without a version is refused.
+    const answer = (options) => new Promise((done, fail) => {
+      request(new URL(url), options, (r) => { const body = []; r.on('data', (d) => body.push(d)); r.on('end', () => done({ statusCode: r.statusCode, headers: r.headers, body: Buffer.concat(body) })); })
+        .on('error', fail).end();
+    });
+    const posted = await answer({ method: 'POST' });
+    assert.deepEqual([posted.statusCode, posted.headers.allow], [405, 'GET, HEAD']);
+    const raw = await new Promise((done, fail) => {
+      const socket = connect(new URL(url).port, '127.0.0.1', () => socket.write('GET /\r\n\r\n'));
+      let text = '';
+      socket.on('data', (d) => { text += d; }).on('end', () => done(text)).on('error', fail);
+    });
+    assert.match(raw, /^HTTP\/1\.1 400 /, 'a request line without a version was answered');
+    // The compressed copy where the browser takes it and it is not older than its file;
+    // an ETag that a second request gives back is answered with 304 and no body.
+    writeFileSync(join(dir, 'index.html.br'), brotliCompressSync('the page\n'));
+    const plain = await answer({ path: '/' });
+    const packed = await answer({ path: '/', headers: { 'accept-encoding': 'gzip, br' } });
+    assert.equal(packed.headers['content-encoding'], 'br');
+    assert.equal(String(brotliDecompressSync(packed.body)), 'the page\n');
+    assert.equal(plain.headers['content-encoding'], undefined);
+    const again = await answer({ path: '/', headers: { 'if-none-match': plain.headers.etag } });
+    assert.deepEqual([again.statusCode, again.body.length], [304, 0]);
+    utimesSync(join(dir, 'index.html.br'), 0, 0);
+    const stale = await answer({ path: '/', headers: { 'accept-encoding': 'br' } });
+    assert.equal(stale.headers['content-encoding'], undefined, 'a compressed copy older than its file was sent');
     assert.equal(server.exitCode, null, 'the server ended');
   },
 
@@ -614,8 +678,11 @@ const cases = {
   },
 };
 
+// A case that cannot be run in this engine, for want of a driver's means, says why.
+class Skip extends Error {}
+
 const failures = [];
-let passed = 0;
+let passed = 0, skipped = 0;
 try {
   for (const name of caseNames) assert.ok(cases[name], `no case ${name}`);
   const pulse = await startPulse(work);
@@ -631,6 +698,11 @@ try {
       ++passed;
       console.log(`ok ${engineName}.${name} (${Date.now() - t0} ms)`);
     } catch (e) {
+      if (e instanceof Skip) {
+        ++skipped;
+        console.log(`skipped ${engineName}.${name}: ${e.message}`);
+        continue;
+      }
       failures.push(name);
       console.log(`FAIL ${engineName}.${name} (${Date.now() - t0} ms): ${e.stack || e}`);
     } finally {
@@ -645,5 +717,6 @@ try {
   await browsersGone();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failures.length} failed${failures.length ? `: ${failures.join(' ')}` : ''}`);
+if (failures.length) console.log(`failed in ${engineName}: ${failures.join(' ')}`);
+console.log(`${passed} passed, ${failures.length} failed, ${skipped} skipped`);
 process.exitCode = failures.length ? 1 : 0;

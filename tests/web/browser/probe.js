@@ -10,6 +10,7 @@
     console[type] = (...args) => { lines.push(`${type}: ${args.join(' ')}`); real(...args); };
   }
   window.addEventListener('error', (e) => lines.push(`pageerror: ${e.message}`));
+  document.addEventListener('securitypolicyviolation', (e) => lines.push(`policy: ${e.violatedDirective} ${e.blockedURI}`));
   window.addEventListener('unhandledrejection', (e) => lines.push(`pageerror: ${e.reason && e.reason.message || e.reason}`));
   window.triveloProbe = (trace) => { window.trivelo = trace; };
 
