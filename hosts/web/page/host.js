@@ -82,7 +82,6 @@ await Promise.all(loads).catch((e) => { throw new Error(`a font of the game did 
 trace.soundFigures = { maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
   sampleRate: figure(3), fragments: figure(4) };
 sound = new Sound(trace.soundFigures, trace.sound, null, say);
-sound.load();
 tv._tv_start();
 
 const renderer = new CanvasRenderer(canvas, faceFamily);
@@ -155,6 +154,9 @@ function draw() {
   if (trace.frames === 1) {
     trace.firstFrameAt = performance.now();
     document.documentElement.dataset.ready = '1';
+    // The music only now: nothing of it is needed for the first frame.
+    const loading = document.getElementById('loading');
+    sound.load((left) => { loading.hidden = left === 0; });
   }
 }
 

@@ -53,28 +53,39 @@ export class Sound {
     }
   }
 
-  // The music, fetched and decoded beside the first frames; a fragment that cannot be had
-  // stays silent, said once.
-  load() {
+  // The music, fetched and decoded after the first frame, two files at a time, in the
+  // order a player needs it: fragment 1 first, and a fragment that a press wants and
+  // that has not come goes to the head of the queue. A fragment that cannot be had stays
+  // silent, said once. `waitingFor(n)` hears how many are still to come.
+  load(waitingFor = () => {}) {
     if (!this.ctx) return Promise.resolve();
-    const all = [];
-    for (let n = 1; n <= this.f.fragments; ++n) {
-      const file = music[n - 1];
-      all.push(Promise.resolve()
-        .then(() => { if (!file) throw new Error('the page carries no file for it'); return fetch(file); })
-        .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
-        .then((bytes) => {
-          const frames = Sound.oggFrames(bytes);
-          return this.ctx.decodeAudioData(bytes).then((buffer) => this.exactly(buffer, frames));
-        })
-        .then((buffer) => { this.buffers[n] = buffer; })
-        .catch((e) => {
-          this.buffers[n] = null;
-          console.warn(`trivelo: ${file || 'music'} cannot be played (${e.message || e}); fragment ${n} stays silent`);
-        })
-        .then(() => this.arrived(n)));
-    }
-    return Promise.all(all);
+    this.queue = Array.from({ length: this.f.fragments }, (_, i) => i + 1);
+    let left = this.f.fragments;
+    waitingFor(left);
+    const lane = async () => {
+      while (this.queue.length) {
+        await this.fetchOne(this.queue.shift());
+        waitingFor(--left);
+      }
+    };
+    return Promise.all([lane(), lane()]);
+  }
+
+  fetchOne(n) {
+    const file = music[n - 1];
+    return Promise.resolve()
+      .then(() => { if (!file) throw new Error('the page carries no file for it'); return fetch(file); })
+      .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
+      .then((bytes) => {
+        const frames = Sound.oggFrames(bytes);
+        return this.ctx.decodeAudioData(bytes).then((buffer) => this.exactly(buffer, frames));
+      })
+      .then((buffer) => { this.buffers[n] = buffer; })
+      .catch((e) => {
+        this.buffers[n] = null;
+        console.warn(`trivelo: ${file || 'music'} cannot be played (${e.message || e}); fragment ${n} stays silent`);
+      })
+      .then(() => this.arrived(n));
   }
 
   // The frames an Ogg Vorbis file holds, to the frame: the granule position of its last
@@ -136,6 +147,8 @@ export class Sound {
     const ringing = this.voices.filter((v) => !v.ended);
     if (ringing.length > this.f.maxVoices) this.cut(ringing[0], this.seconds(frame));
     if (this.buffers[fragment] === undefined) {
+      const queued = this.queue ? this.queue.indexOf(fragment) : -1;
+      if (queued > 0) this.queue.unshift(...this.queue.splice(queued, 1));
       if (!this.waiting.has(fragment)) this.waiting.set(fragment, []);
       this.waiting.get(fragment).push(voice);
       return;

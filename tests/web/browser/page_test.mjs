@@ -593,11 +593,30 @@ const cases = {
     await place(page, 'donkerblauw', 9);
     await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 4),
       null, 5000, 'a good fragment did not play');
+    await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, 'the music never all came');
     const lines = await linesOf(page);
     const said = (n) => lines.filter((l) => l.includes(`fragm${n}.ogg cannot be played`)).length;
     assert.equal(said(6), 1, 'the missing file was not reported once');
     assert.equal(said(8), 1, 'the corrupt file was not reported once');
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
+  },
+
+  // The music comes after the first frame, in the order of need: a press on a fragment
+  // whose music has not come puts it next; meanwhile a quiet mark says that music is on
+  // its way, and goes once all of it is here.
+  async order() {
+    const page = await openPage({ query: 'music=slow' });
+    assert.ok(await page.evaluate(() => !document.getElementById('loading').hidden), 'no mark while the music comes');
+    await place(page, 'rood', 10);
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'the press was never heard');
+    // Counted from the press's start request, which an engine that runs its context late
+    // makes only then.
+    const [fetched, log, before] = await page.evaluate(() => [window.triveloFetched, window.trivelo.sound, window.triveloAskedBefore]);
+    const start = log.findIndex((e) => e.kind === 'start');
+    const [wanted, asked] = [log[start].fragment, before[start]];
+    assert.ok(fetched.indexOf(`fragm${wanted}`) <= asked + 1, `the pressed fragment came only as ${fetched.indexOf(`fragm${wanted}`) + 1}th: ${fetched}`);
+    assert.equal(fetched[0], 'fragm1', 'the music does not start with the first fragment');
+    await page.waitFor(() => document.getElementById('loading').hidden, null, 20000, 'the mark stays once all music is here');
   },
 
   // The server answers a URL with an escape that stands for no character with 400 and

@@ -12,7 +12,14 @@
   window.addEventListener('error', (e) => lines.push(`pageerror: ${e.message}`));
   document.addEventListener('securitypolicyviolation', (e) => lines.push(`policy: ${e.violatedDirective} ${e.blockedURI}`));
   window.addEventListener('unhandledrejection', (e) => lines.push(`pageerror: ${e.reason && e.reason.message || e.reason}`));
-  window.triveloProbe = (trace) => { window.trivelo = trace; };
+  // How many music files the page had asked for when each sound request came.
+  const askedBefore = [];
+  window.triveloAskedBefore = askedBefore;
+  window.triveloProbe = (trace) => {
+    window.trivelo = trace;
+    const push = trace.sound.push.bind(trace.sound);
+    trace.sound.push = (entry) => { askedBefore.push(window.triveloFetched.length); return push(entry); };
+  };
 
   const asked = new URLSearchParams(location.search);
   const Real = window.AudioContext || window.webkitAudioContext;
@@ -44,6 +51,22 @@
     };
   }
   if (asked.get('audio')) audio[asked.get('audio')]();
+
+  // The music files in the order the page asks for them; with ?music=slow each takes a
+  // fifth of a second more to come.
+  const fetched = [];
+  window.triveloFetched = fetched;
+  {
+    const fetch = window.fetch.bind(window);
+    window.fetch = (what, ...rest) => {
+      const url = String(what.url || what);
+      const music = url.match(/music\/(fragm\d+)\.ogg$/);
+      if (!music) return fetch(what, ...rest);
+      fetched.push(music[1]);
+      const slow = asked.get('music') === 'slow' ? 200 : 0;
+      return new Promise((done) => setTimeout(done, slow)).then(() => fetch(what, ...rest));
+    };
+  }
 
   // A missing and a corrupt music file.
   if (asked.get('music') === 'broken') {
