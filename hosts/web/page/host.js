@@ -157,6 +157,10 @@ function draw() {
     // The music only now: nothing of it is needed for the first frame.
     const loading = document.getElementById('loading');
     sound.load((left) => { loading.hidden = left === 0; });
+    // Kept for the next visit, which then needs no network (sw.js).
+    if (navigator.serviceWorker) {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`trivelo: the page cannot be kept for offline use (${e.message || e})`));
+    }
   }
 }
 

@@ -21,11 +21,12 @@ const load = createRequire(join(process.env.TRIVELO_DRIVERS || '.', 'x.js'));
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The page in the engine under test answers through a function that must return a truthy
-// value; it is asked again every 20 ms.
+// value; it is asked again every 20 ms. A page between two documents (it reloads) has no
+// answer yet.
 async function poll(ask, ms, what) {
   const until = Date.now() + ms;
   for (;;) {
-    const v = await ask();
+    const v = await Promise.resolve().then(ask).catch(() => null);
     if (v) return v;
     if (Date.now() > until) assert.fail(what);
     await pause(20);

@@ -88,7 +88,7 @@ let site = null;
 // asks the probe for trouble (probe.js).
 async function openPage({ query = '', width = size.width, height = size.height, scale = 1, touch = false,
   from = site, ready = true } = {}) {
-  const url = from.startsWith('file:') ? from : (await serve(from)).url;
+  const url = /^(file|http):/.test(from) ? from : (await serve(from)).url;
   const page = await engine.open(`${url}${query ? `?${query}` : ''}`, { width, height, scale, touch });
   opened.push(() => page.close());
   if (ready) await page.waitFor(() => document.documentElement.dataset.ready, null, 20000, 'the page drew no first frame');
@@ -183,6 +183,21 @@ const cases = {
     await labelled(page, 10, true, 'a press placed nothing');
     const lines = await linesOf(page);
     assert.deepEqual(lines.filter((l) => /^(policy|pageerror|error)/.test(l)), [], lines.join('\n'));
+  },
+
+  // The page can be installed: its language is its text's, it has a description, a theme
+  // colour, the game's icon as favicon and a manifest whose icon and start are there.
+  async installable() {
+    const page = await openPage();
+    const found = await page.evaluate(async () => {
+      const attr = (selector, name) => document.querySelector(selector)?.getAttribute(name);
+      const status = async (path) => (await fetch(path)).status;
+      const manifest = await (await fetch(attr('link[rel=manifest]', 'href'))).json();
+      return { lang: document.documentElement.lang, description: !!attr('meta[name=description]', 'content'),
+        theme: attr('meta[name=theme-color]', 'content'), icon: await status(attr('link[rel=icon]', 'href')),
+        manifestIcon: await status(manifest.icons[0].src), start: await status(manifest.start_url), name: manifest.name };
+    });
+    assert.deepEqual(found, { lang: 'en', description: true, theme: '#25304a', icon: 200, manifestIcon: 200, start: 200, name: 'trivelo' });
   },
 
   // Whatever the page needs and cannot have, it says so on the page, never a blank one:
@@ -599,6 +614,26 @@ const cases = {
     assert.equal(said(6), 1, 'the missing file was not reported once');
     assert.equal(said(8), 1, 'the corrupt file was not reported once');
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
+  },
+
+  // After the first visit the page loads and plays with its server gone.
+  async offline() {
+    const { server, url } = await serve(site);
+    const page = await openPage({ from: url });
+    if (!await page.evaluate(() => !!navigator.serviceWorker)) throw new Skip('this engine has no service workers here');
+    await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
+    await page.waitFor(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated'), null, 20000,
+      'the page\'s service worker never became active');
+    server.kill();
+    await new Promise((done) => server.once('exit', done));
+    await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
+    await page.waitFor(() => !window.before && document.documentElement.dataset.ready, null, 20000, 'the page did not load offline');
+    await place(page, 'rood', 10);
+    await labelled(page, 10, true, 'offline, a press placed nothing');
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'offline, the music did not play');
+    await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, 'offline, the music did not all come');
+    const lines = await linesOf(page);
+    assert.ok(!lines.some((l) => /cannot be played|pageerror/.test(l)), lines.join('\n'));
   },
 
   // The music comes after the first frame, in the order of need: a press on a fragment
