@@ -82,6 +82,7 @@ await Promise.all(loads).catch((e) => { throw new Error(`a font of the game did 
 trace.soundFigures = { maxVoices: figure(0), stopFadeFrames: figure(1), volumeRampFrames: figure(2),
   sampleRate: figure(3), fragments: figure(4) };
 sound = new Sound(trace.soundFigures, trace.sound, null, say);
+trace.player = sound;
 tv._tv_start();
 
 const renderer = new CanvasRenderer(canvas, faceFamily);
@@ -143,9 +144,10 @@ function placeTexts() {
   }));
 }
 
+// Whether anything was drawn.
 function draw() {
   const json = tv.UTF8ToString(tv._tv_draw());
-  if (!json) return;
+  if (!json) return false;
   const list = JSON.parse(json);
   renderer.render(list, view);
   // A tick of a chain resends only the top layer, the pointer: the texts stand.
@@ -162,6 +164,7 @@ function draw() {
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`trivelo: the page cannot be kept for offline use (${e.message || e})`));
     }
   }
+  return true;
 }
 
 // The run has ended: the page closes itself, as a page may, or else says so; either way
@@ -183,17 +186,36 @@ function reply(bits) {
 // while animation frames would keep the browser compositing sixty times a second. The
 // sound's lead covers the wait, as it covers the desktop's sleep.
 const lookEvery = 1000 / 80;
+// Nothing drawn for half a second, no sound on its way and no press held: nothing can
+// change until the player does something, so the clock is looked at four times a second
+// only, the ticks due meanwhile run at the next look (a few, in the same state), and any
+// pointer event brings the quick looks back at once.
+const restingAfter = 40;
+const restingEvery = 250;
+let stillLooks = 0;
+let timer = 0;
+
+function nextLook(ms) {
+  clearTimeout(timer);
+  timer = setTimeout(frame, ms);
+}
 
 // Whatever one look throws, the next one comes: the loop is the game's clock.
 function frame() {
   if (ended) return;
+  let drew = false;
   try {
     fitCanvas();
     reply(tv._tv_frame(...clock()));
-    if (!ended) draw();
+    if (!ended) drew = draw();
   } finally {
-    if (!ended) setTimeout(frame, lookEvery);
+    stillLooks = drew || sound.busy() || held !== null ? 0 : stillLooks + 1;
+    if (!ended) nextLook(stillLooks >= restingAfter ? restingEvery : lookEvery);
   }
+}
+function wake() {
+  if (stillLooks >= restingAfter && !ended) nextLook(0);
+  stillLooks = 0;
 }
 
 // Mouse and touch alike: a touch presses and releases where it lands, a drag follows it.
@@ -262,8 +284,18 @@ stage.addEventListener('pointerleave', (e) => {
   if (e.isPrimary) pointer(3, e);
 });
 window.addEventListener('resize', () => { fitCanvas(); draw(); });
+for (const kind of ['pointerdown', 'pointermove', 'pointerup']) stage.addEventListener(kind, wake);
+
+// A page that the browser freezes (or keeps in its back-forward cache) stops its sound
+// with it: the audio clock stands while the page stands, so on its return the ticks and
+// the music go on in step, with no burst of ticks and no seam cut. A page that is only
+// hidden plays on, where the browser keeps an audible page running.
+document.addEventListener('freeze', () => sound.pause());
+document.addEventListener('resume', () => sound.unpause());
+window.addEventListener('pagehide', () => sound.pause());
+window.addEventListener('pageshow', () => sound.unpause());
 
 fitCanvas();
 reply(tv._tv_frame(...clock()));
 draw();
-setTimeout(frame, lookEvery);
+nextLook(lookEvery);

@@ -124,10 +124,28 @@ export class Sound {
     }, Sound.runWithin);
   }
 
-  // The context's frame now, or -1 while it does not run.
+  // The context's frame now, or -1 while it does not run. While the page holds it (pause)
+  // its clock stands, and the frame it stands on is the time.
   frame() {
-    if (!this.ctx || this.ctx.state !== 'running') return -1;
+    if (!this.ctx || (this.ctx.state !== 'running' && !this.held)) return -1;
     return Math.round(this.ctx.currentTime * this.f.sampleRate);
+  }
+
+  // Something sounds or is to sound.
+  busy() {
+    return this.voices.some((v) => !v.ended) || this.waiting.size > 0;
+  }
+
+  // The page stops, and its sound with it, in place; unpause() goes on from there.
+  pause() {
+    if (!this.ctx || this.ctx.state !== 'running') return Promise.resolve();
+    this.held = true;
+    return this.ctx.suspend();
+  }
+
+  unpause() {
+    if (!this.ctx || !this.held) return Promise.resolve();
+    return this.ctx.resume().finally(() => { this.held = false; });
   }
 
   seconds(frame) { return frame / this.f.sampleRate; }

@@ -503,6 +503,37 @@ const cases = {
       assert.equal(frames, statSync(join(renders, `fragm${i + 1}.pcm`)).size / 4, `fragm${i + 1} decodes to another length`));
   },
 
+  // A page that the browser freezes while a chain plays (its script stands still, here
+  // for longer than the chain's first fragment, so the seam falls while frozen) goes on in step when it comes
+  // back: the hand-off falls on its frame and starts whole, nothing is started part-way.
+  async freeze() {
+    const page = await openPage();
+    const expected = nativeStarts();
+    for (const [m, slot] of chain) await place(page, m, slot);
+    const first = expected[expected.length - 2].fragment;
+    await page.waitFor((f) => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === f), first, 10000,
+      'the chain did not start');
+    const frozenFor = expected[expected.length - 1].frame - expected[expected.length - 2].frame;
+    await page.evaluate(async (frames) => {
+      document.dispatchEvent(new Event('freeze'));
+      const ctx = window.trivelo.player.ctx;
+      // A browser freezes a page once its handlers have run; its audio stops as soon.
+      for (const t = performance.now(); ctx.state === 'running' && performance.now() - t < 500;) {
+        await new Promise((done) => setTimeout(done, 1));
+      }
+      for (const t = performance.now(); performance.now() - t < frames / 48 + 1500;);
+      document.dispatchEvent(new Event('resume'));
+    }, frozenFor);
+    const handOff = expected.slice(-2).map((e) => e.fragment);
+    await page.waitFor((pair) => window.trivelo.sound.filter((e) => e.kind === 'start').slice(-2)
+      .map((e) => e.fragment).join() === pair.join(), handOff, 20000, 'the chain did not hand over after the freeze');
+    const log = await soundLog(page);
+    const starts = log.filter((e) => e.kind === 'start');
+    assert.equal(starts.at(-1).frame - starts.at(-2).frame, frozenFor, 'the seam moved');
+    const scheduled = log.filter((e) => e.kind === 'scheduled');
+    assert.deepEqual(scheduled.slice(-1).map((e) => [e.fragment, e.late]), [[handOff[1], 0]], JSON.stringify(scheduled));
+  },
+
   // The page's player on an offline context, rendered: a start lands on its frame, a
   // volume change glides over its ramp and a second one inside that glide goes on from
   // where it stands, a stop of all sounds fades over its fade, and after that there is
