@@ -286,6 +286,15 @@ stage.addEventListener('pointerleave', (e) => {
 window.addEventListener('resize', () => { fitCanvas(); draw(); });
 for (const kind of ['pointerdown', 'pointermove', 'pointerup']) stage.addEventListener(kind, wake);
 
+// Full screen, turned on its side where the browser lets a page turn itself.
+const full = document.getElementById('full');
+full.hidden = !document.fullscreenEnabled;
+full.addEventListener('click', () => {
+  document.documentElement.requestFullscreen()
+    .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+    .catch(() => {});
+});
+
 // A page that the browser freezes (or keeps in its back-forward cache) stops its sound
 // with it: the audio clock stands while the page stands, so on its return the ticks and
 // the music go on in step, with no burst of ticks and no seam cut. A page that is only

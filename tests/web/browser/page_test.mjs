@@ -200,6 +200,19 @@ const cases = {
     assert.deepEqual(found, { lang: 'en', description: true, theme: '#25304a', icon: 200, manifestIcon: 200, start: 200, name: 'trivelo' });
   },
 
+  // A phone held upright: the page suggests turning it (and full screen where the browser
+  // offers it) and keeps the game's layout; held on its side, it says nothing.
+  async upright() {
+    for (const [width, height, shown] of [[390, 844, true], [844, 390, false]]) {
+      const page = await openPage({ width, height, touch: true });
+      const [visible, scale] = await page.evaluate(() => [getComputedStyle(document.getElementById('upright')).display !== 'none',
+        window.trivelo.view.scale]);
+      assert.equal(visible, shown, `${width} x ${height}: the hint to turn the phone`);
+      assert.ok(scale > 0, 'the game is not laid out');
+      await page.close();
+    }
+  },
+
   // Whatever the page needs and cannot have, it says so on the page, never a blank one:
   // its program, a font, a page opened from the disk.
   async blank() {
