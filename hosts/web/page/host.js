@@ -144,6 +144,14 @@ function placeTexts() {
   }));
 }
 
+// Kept for the next visit, which then needs no network (sw.js). Only once the music is
+// all here: on a slow link the worker's copies, asked for sooner, would come between the
+// player and the music; now they are the browser's own copies, revalidated.
+function keep() {
+  if (!navigator.serviceWorker) return;
+  navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`trivelo: the page cannot be kept for offline use (${e.message || e})`));
+}
+
 // Whether anything was drawn.
 function draw() {
   const json = tv.UTF8ToString(tv._tv_draw());
@@ -158,11 +166,10 @@ function draw() {
     document.documentElement.dataset.ready = '1';
     // The music only now: nothing of it is needed for the first frame.
     const loading = document.getElementById('loading');
-    sound.load((left) => { loading.hidden = left === 0; });
-    // Kept for the next visit, which then needs no network (sw.js).
-    if (navigator.serviceWorker) {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`trivelo: the page cannot be kept for offline use (${e.message || e})`));
-    }
+    sound.load((left) => {
+      loading.hidden = left === 0;
+      if (left === 0) keep();
+    });
   }
   return true;
 }

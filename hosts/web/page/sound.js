@@ -58,7 +58,10 @@ export class Sound {
   // that has not come goes to the head of the queue. A fragment that cannot be had stays
   // silent, said once. `waitingFor(n)` hears how many are still to come.
   load(waitingFor = () => {}) {
-    if (!this.ctx) return Promise.resolve();
+    if (!this.ctx) {
+      waitingFor(0);
+      return Promise.resolve();
+    }
     this.queue = Array.from({ length: this.f.fragments }, (_, i) => i + 1);
     let left = this.f.fragments;
     waitingFor(left);

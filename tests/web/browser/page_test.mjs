@@ -6,7 +6,7 @@
 // there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { get, request } from 'node:http';
 import { connect } from 'node:net';
 import { brotliCompressSync, brotliDecompressSync } from 'node:zlib';
@@ -14,6 +14,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch, startPulse } from './engines.mjs';
+import { probedCopy } from './site.mjs';
 
 const [engineName, pageDir, trace, trivelo, ...caseNames] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -68,18 +69,8 @@ async function serve(dir) {
   return { server, url };
 }
 
-// The tests' copy of the page: the built page with the probe loaded before anything else,
-// less the files named in `without`.
-function testSite(name = 'test-page', without = []) {
-  const site = join(work, name);
-  cpSync(pageDir, site, { recursive: true });
-  for (const file of without) for (const suffix of ['', '.br', '.gz']) rmSync(join(site, file + suffix), { force: true });
-  cpSync(join(here, 'probe.js'), join(site, 'probe.js'));
-  const html = readFileSync(join(site, 'index.html'), 'utf8');
-  assert.ok(html.includes('<script'), 'the page loads no script');
-  writeFileSync(join(site, 'index.html'), html.replace('<script', '<script src="probe.js"></script>\n<script'));
-  return site;
-}
+// The tests' copy of the page (site.mjs), in the run's folder.
+const testSite = (name = 'test-page', without = []) => probedCopy(pageDir, join(work, name), without);
 
 let engine = null;
 let site = null;

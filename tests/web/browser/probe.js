@@ -15,8 +15,17 @@
   // How many music files the page had asked for when each sound request came.
   const askedBefore = [];
   window.triveloAskedBefore = askedBefore;
+  // When fragment 1's music became playable, for the measuring script.
+  window.triveloPlayableAt = 0;
   window.triveloProbe = (trace) => {
     window.trivelo = trace;
+    const since = performance.now();
+    const watch = setInterval(() => {
+      if (performance.now() - since > 60000) clearInterval(watch);
+      if (!trace.player || !trace.player.buffers[1]) return;
+      window.triveloPlayableAt = performance.now();
+      clearInterval(watch);
+    }, 5);
     const push = trace.sound.push.bind(trace.sound);
     trace.sound.push = (entry) => { askedBefore.push(window.triveloFetched.length); return push(entry); };
   };
