@@ -9,7 +9,6 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { probedCopy } from '../tests/web/browser/site.mjs';
 
 const puppeteer = createRequire(join(process.env.TRIVELO_DRIVERS, 'x.js'))('puppeteer-core');
 const [pageDir, trace, traceJs] = process.argv.slice(2);
@@ -33,9 +32,11 @@ const songTicks = 6400;
 const repeats = 10;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-// The game's page (with the tests' probe, which reads its figures) and the minimal page,
-// each on a server of its own.
-const game = probedCopy(pageDir, join(work, 'game'));
+// The game's page as it is served, its figures read by the tests' probe, which goes in
+// before the page's own scripts (and costs no request), and the minimal page, each on a
+// server of its own.
+const probe = readFileSync(join(here, '..', 'tests', 'web', 'browser', 'probe.js'), 'utf8');
+const game = pageDir;
 const minimal = join(work, 'minimal');
 cpSync(join(here, 'measure', 'minimal-page'), minimal, { recursive: true });
 copyFileSync(join(pageDir, 'music', 'fragm1.ogg'), join(minimal, 'fragm1.ogg'));
@@ -63,6 +64,7 @@ async function load(which, { network = null, cpu = 1, sound = false } = {}) {
   await page.setViewport({ width: 810, height: 606 });
   if (network) await page.emulateNetworkConditions(network);
   if (cpu > 1) await page.emulateCPUThrottling(cpu);
+  if (which === 'game') await page.evaluateOnNewDocument(probe);
   await page.goto(urls[which]);
   await page.waitForSelector('html[data-ready]', { timeout: 60000 });
   const read = which === 'game' ? () => [window.trivelo.firstFrameAt, window.triveloPlayableAt]
@@ -99,6 +101,7 @@ console.log('  goals: first frame <= 1.5x the minimal page in each row; first fr
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: 810, height: 606 });
+    await page.evaluateOnNewDocument(probe);
     await page.goto(`${urls.game}?audio=none`);
     await page.waitForSelector('html[data-ready]');
     const took = await page.evaluate(([presses, ticks, repeats]) => {
@@ -173,6 +176,7 @@ for (const which of ['game', 'minimal']) {
   browser = await launch();
   const page = await browser.newPage();
   await page.setViewport({ width: 810, height: 606 });
+  if (which === 'game') await page.evaluateOnNewDocument(probe);
   await page.goto(urls[which]);
   await page.waitForSelector('html[data-ready]');
   await page.waitForFunction(which === 'game' ? () => document.getElementById('loading').hidden : () => window.minimal.playableAt > 0);

@@ -26,7 +26,9 @@ kb() { awk -v b="$1" 'BEGIN { printf "%.1f KB", b / 1024 }'; }
 gz() { gzip -9 -c "$1" | wc -c; }
 code=0
 sent=0
-for f in $(cd "$PAGE" && ls *.wasm *.js *.html *.css fonts/*.woff2); do
+# What the page loads for its first frame: the page, its style, its one script, the wasm
+# and the fonts (the host's modules lie beside them for the tests only).
+for f in index.html page.css trivelo-page.js trivelo.wasm $(cd "$PAGE" && ls fonts/*.woff2); do
     code=$((code + $(gz "$PAGE/$f")))
     if [ -f "$PAGE/$f.br" ]; then sent=$((sent + $(wc -c <"$PAGE/$f.br"))); else sent=$((sent + $(wc -c <"$PAGE/$f"))); fi
 done

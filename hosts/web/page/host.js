@@ -50,9 +50,7 @@ function lineOf(face, px) {
   return domMetrics.get(key);
 }
 
-// The module comes in trivelo.js, a classic script before this one: without it, or
-// without its wasm, nothing can start (start.js says so on the page).
-if (typeof createTrivelo !== 'function') throw new Error('its program (trivelo.js) did not load');
+// Without the module's wasm nothing can start (start.js says so on the page).
 const tv = await createTrivelo({ host }).catch((e) => {
   throw new Error(`its program (trivelo.wasm) did not load (${e.message || e})`);
 });

@@ -210,13 +210,18 @@ const cases = {
     const fonts = readdirSync(join(pageDir, 'fonts'));
     for (const [what, from, said] of [
       ['without its wasm', testSite('no-wasm', ['trivelo.wasm']), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
-      ['without its script', testSite('no-script', ['trivelo.js']), /trivelo could not start: its program \(trivelo.js\) did not load/],
+      ['without its script', testSite('no-script', ['trivelo-page.js']), /trivelo has not started: its script did not come/],
       ['without a font', testSite('no-font', [`fonts/${fonts[0]}`]), /trivelo could not start: a font of the game did not load/],
       ['from the disk', `file://${join(site, 'index.html')}`, /cannot start from a file on the disk: serve its folder/],
     ]) {
       const page = await openPage({ from, ready: false });
-      await page.waitFor(() => !document.getElementById('notice').hidden, null, 10000, `a page ${what} says nothing`);
-      const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+      // The script's line, or the page's own where even its script does not run.
+      const shown = () => {
+        const line = [document.getElementById('notice'), document.getElementById('stalled')]
+          .find((e) => getComputedStyle(e).display !== 'none' && getComputedStyle(e).opacity === '1');
+        return line ? line.textContent : null;
+      };
+      const notice = await page.waitFor(shown, null, 15000, `a page ${what} says nothing`);
       assert.match(notice, said, `a page ${what}`);
       await page.close();
     }

@@ -1,5 +1,5 @@
-// probe.js: loaded first by the test copy of the page (page_test.mjs puts it there), never
-// by the page that is served. It hands the page's trace to the tests as window.trivelo,
+// probe.js: loaded first by the tests' copy of the page (site.mjs puts it there), or run
+// before the page by the measuring script; never part of the page that is served. It hands the page's trace to the tests as window.trivelo,
 // keeps what the page says on its console as window.triveloLines, the same in every
 // engine, and sets up the trouble a case asks for in the address: ?audio=...&music=...
 (() => {
