@@ -81,7 +81,9 @@ export class Sound {
       .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
       .then((bytes) => {
         const frames = Sound.oggFrames(bytes);
-        return this.ctx.decodeAudioData(bytes).then((buffer) => this.exactly(buffer, frames));
+        const kept = bytes.slice(0); // decodeAudioData takes the bytes it is given
+        return this.ctx.decodeAudioData(bytes).catch((e) => this.decodeOurselves(kept, e))
+          .then((buffer) => this.exactly(buffer, frames));
       })
       .then((buffer) => { this.buffers[n] = buffer; })
       .catch((e) => {
@@ -89,6 +91,41 @@ export class Sound {
         console.warn(`trivelo: ${file || 'music'} cannot be played (${e.message || e}); fragment ${n} stays silent`);
       })
       .then(() => this.arrived(n));
+  }
+
+  // A browser whose decoder takes no Ogg (one engine's has varied by version): the page's
+  // own decoder (hosts/web/vorbis_decoder.c), loaded the first time it is needed. It
+  // decodes on this thread, a fragment at a time, only in such a browser.
+  async decodeOurselves(bytes, why) {
+    if (!Sound.vorbis) {
+      Sound.vorbis = new Promise((done, fail) => {
+        const script = document.createElement('script');
+        script.src = 'vorbis.js';
+        script.onload = () => createVorbis().then(done, fail);
+        script.onerror = () => fail(new Error('vorbis.js did not load'));
+        document.head.append(script);
+      });
+    }
+    const v = await Sound.vorbis.catch((e) => { throw new Error(`the browser decodes no Ogg (${why.message || why}) and ${e.message || e}`); });
+    const at = v._malloc(bytes.byteLength);
+    const shape = v._malloc(12);
+    try {
+      v.HEAPU8.set(new Uint8Array(bytes), at);
+      const samples = v._tv_vorbis_decode(at, bytes.byteLength, shape);
+      if (!samples) throw new Error(`neither the browser (${why.message || why}) nor the page decodes it`);
+      const [frames, channels, rate] = v.HEAP32.subarray(shape >> 2, (shape >> 2) + 3);
+      const pcm = v.HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels);
+      const buffer = this.ctx.createBuffer(channels, frames, rate);
+      for (let c = 0; c < channels; ++c) {
+        const out = buffer.getChannelData(c);
+        for (let i = 0; i < frames; ++i) out[i] = pcm[i * channels + c] / 32768;
+      }
+      v._free(samples);
+      return buffer;
+    } finally {
+      v._free(at);
+      v._free(shape);
+    }
   }
 
   // The frames an Ogg Vorbis file holds, to the frame: the granule position of its last

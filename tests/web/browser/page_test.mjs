@@ -543,6 +543,32 @@ const cases = {
     assert.deepEqual(scheduled.slice(-1).map((e) => [e.fragment, e.late]), [[handOff[1], 0]], JSON.stringify(scheduled));
   },
 
+  // A browser that decodes no Ogg: the page's own decoder gives the music, at the renders'
+  // lengths and as the engine's own decoder has it (to the last bit of its 16-bit samples).
+  async ogg() {
+    const page = await openPage({ query: 'ogg=none' });
+    const found = await page.evaluate(async () => {
+      const { Sound } = await import('./sound.js');
+      const ctx = new OfflineAudioContext(2, 1, 48000);
+      const sound = new Sound(window.trivelo.soundFigures, [], ctx);
+      await sound.load();
+      const bytes = await (await fetch('music/fragm1.ogg')).arrayBuffer();
+      const engine = await window.triveloOwnDecoder(ctx, bytes);
+      const [a, b] = [sound.buffers[1].getChannelData(0), engine.getChannelData(0)];
+      let worst = 0;
+      for (let i = 0; i < a.length; ++i) worst = Math.max(worst, Math.abs(a[i] - b[i]));
+      return { lengths: sound.buffers.slice(1).map((x) => x && x.length), worst, own: typeof createVorbis === 'function' };
+    });
+    assert.ok(found.own, 'the page did not take its own decoder');
+    console.log(`the page's decoder against the engine's: at most ${found.worst.toExponential(2)} apart`);
+    const renders = join(dirname(trace), 'fragments');
+    found.lengths.forEach((frames, i) =>
+      assert.equal(frames, statSync(join(renders, `fragm${i + 1}.pcm`)).size / 4, `fragm${i + 1} decodes to another length`));
+    assert.ok(found.worst < 1e-4, `the page's decoder differs from the engine's by ${found.worst}`);
+    const lines = await linesOf(page);
+    assert.ok(!lines.some((l) => /cannot be played|pageerror|policy/.test(l)), lines.join('\n'));
+  },
+
   // The page's player on an offline context, rendered: a start lands on its frame, a
   // volume change glides over its ramp and a second one inside that glide goes on from
   // where it stands, a stop of all sounds fades over its fade, and after that there is

@@ -77,6 +77,18 @@
     };
   }
 
+  // A browser whose decoder takes no Ogg.
+  if (asked.get('ogg') === 'none') {
+    const Base = window.BaseAudioContext || window.AudioContext;
+    const real = Base.prototype.decodeAudioData;
+    window.triveloOwnDecoder = (ctx, bytes) => real.call(ctx, bytes);
+    Base.prototype.decodeAudioData = function decodeAudioData(bytes, ...rest) {
+      const head = new Uint8Array(bytes, 0, 4);
+      if (String.fromCharCode(...head) === 'OggS') return Promise.reject(new DOMException('no Ogg here', 'EncodingError'));
+      return real.call(this, bytes, ...rest);
+    };
+  }
+
   // A missing and a corrupt music file.
   if (asked.get('music') === 'broken') {
     const fetch = window.fetch.bind(window);
