@@ -215,7 +215,9 @@ function frame() {
     if (!ended) drew = draw();
   } finally {
     stillLooks = drew || sound.busy() || held !== null ? 0 : stillLooks + 1;
-    if (!ended) nextLook(stillLooks >= restingAfter ? restingEvery : lookEvery);
+    // A hidden page at rest does not look at all until it is shown again.
+    const resting = stillLooks >= restingAfter;
+    if (!ended && !(resting && document.hidden)) nextLook(resting ? restingEvery : lookEvery);
   }
 }
 function wake() {
@@ -290,6 +292,7 @@ stage.addEventListener('pointerleave', (e) => {
 });
 window.addEventListener('resize', () => { fitCanvas(); draw(); });
 for (const kind of ['pointerdown', 'pointermove', 'pointerup']) stage.addEventListener(kind, wake);
+document.addEventListener('visibilitychange', () => { if (!document.hidden && !ended) nextLook(0); });
 
 // Full screen, turned on its side where the browser lets a page turn itself.
 const full = document.getElementById('full');

@@ -210,7 +210,7 @@ const cases = {
     const fonts = readdirSync(join(pageDir, 'fonts'));
     for (const [what, from, said] of [
       ['without its wasm', testSite('no-wasm', ['trivelo.wasm']), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
-      ['without its script', testSite('no-script', ['trivelo-page.js']), /trivelo has not started: its script did not come/],
+      ['without its script', testSite('no-script', ['trivelo-page.js']), /trivelo has not started yet: its script has not come/],
       ['without a font', testSite('no-font', [`fonts/${fonts[0]}`]), /trivelo could not start: a font of the game did not load/],
       ['from the disk', `file://${join(site, 'index.html')}`, /cannot start from a file on the disk: serve its folder/],
     ]) {
