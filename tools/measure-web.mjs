@@ -39,7 +39,7 @@ const probe = readFileSync(join(here, '..', 'tests', 'web', 'browser', 'probe.js
 const game = pageDir;
 const minimal = join(work, 'minimal');
 cpSync(join(here, 'measure', 'minimal-page'), minimal, { recursive: true });
-copyFileSync(join(pageDir, 'music', 'fragm1.ogg'), join(minimal, 'fragm1.ogg'));
+copyFileSync(join(pageDir, readdirSync(join(pageDir, 'music')).map((f) => `music/${f}`).find((f) => /fragm1\./.test(f))), join(minimal, 'fragm1.ogg'));
 const servers = [];
 async function serve(dir) {
   const server = spawn('node', [join(here, 'serve-web.mjs'), dir]);

@@ -4,7 +4,8 @@
 // What a fast and safe page needs from its server, and nothing more: the page's strict
 // content policy; the copies that the build compressed beside each file (NAME.br,
 // NAME.gz), chosen by the request's Accept-Encoding; and a validator (ETag) on every
-// answer, so that a browser that has the file asks again for a few bytes, not all of it.
+// answer, so that a browser that has the file asks again for a few bytes, not all of it,
+// and long keeping for the files whose names carry their content.
 // Node's own http module serves: a kept static server would bring more than these rules.
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
@@ -25,6 +26,8 @@ const own = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"
 const policy = own ? `${own[1]}; frame-ancestors 'none'` : null;
 // Compressed copies by preference; music and fonts are compressed already and have none.
 const encodings = [['br', '.br'], ['gzip', '.gz']];
+// The names the build gives by content (hosts/web/name-page-files.mjs).
+const contentNamed = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
 
 // A compressed copy that is older than its file is not its copy any more.
 async function copyOf(file, suffix) {
@@ -73,8 +76,10 @@ const server = createServer(async (req, res) => {
     const etag = etagOf(body);
     const headers = {
       'Content-Type': types[extname(file)] || 'application/octet-stream',
-      // Asked again each time, answered with 304 while it stands.
-      'Cache-Control': 'no-cache', ETag: etag, Vary: 'Accept-Encoding',
+      // A name that carries its content (NAME.<hash>.EXT) is kept for good; any other file
+      // is asked for again each time, and answered with 304 while it stands.
+      'Cache-Control': contentNamed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      ETag: etag, Vary: 'Accept-Encoding',
       'X-Content-Type-Options': 'nosniff',
     };
     if (policy) headers['Content-Security-Policy'] = policy;

@@ -513,8 +513,9 @@ const cases = {
   },
 
   // A page that the browser freezes while a chain plays (its script stands still, here
-  // for longer than the chain's first fragment, so the seam falls while frozen) goes on in step when it comes
-  // back: the hand-off falls on its frame and starts whole, nothing is started part-way.
+  // for longer than the chain's first fragment, so the seam falls while frozen) goes on
+  // in step when it comes back: the hand-off falls on its frame and starts whole, nothing
+  // is started part-way.
   async freeze() {
     const page = await openPage();
     const expected = nativeStarts();
@@ -552,7 +553,7 @@ const cases = {
       const ctx = new OfflineAudioContext(2, 1, 48000);
       const sound = new Sound(window.trivelo.soundFigures, [], ctx);
       await sound.load();
-      const bytes = await (await fetch('music/fragm1.ogg')).arrayBuffer();
+      const bytes = await (await fetch((await import('./files.js')).music[0])).arrayBuffer();
       const engine = await window.triveloOwnDecoder(ctx, bytes);
       const [a, b] = [sound.buffers[1].getChannelData(0), engine.getChannelData(0)];
       let worst = 0;
@@ -676,7 +677,7 @@ const cases = {
       null, 5000, 'a good fragment did not play');
     await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, 'the music never all came');
     const lines = await linesOf(page);
-    const said = (n) => lines.filter((l) => l.includes(`fragm${n}.ogg cannot be played`)).length;
+    const said = (n) => lines.filter((l) => new RegExp(`fragm${n}\\.[0-9a-f]+\\.ogg cannot be played`).test(l)).length;
     assert.equal(said(6), 1, 'the missing file was not reported once');
     assert.equal(said(8), 1, 'the corrupt file was not reported once');
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
@@ -760,6 +761,10 @@ const cases = {
     assert.equal(plain.headers['content-encoding'], undefined);
     const again = await answer({ path: '/', headers: { 'if-none-match': plain.headers.etag } });
     assert.deepEqual([again.statusCode, again.body.length], [304, 0]);
+    // A file whose name carries its content is kept for good, any other asked for again.
+    writeFileSync(join(dir, 'song.0123456789.ogg'), 'music\n');
+    assert.equal((await answer({ path: '/song.0123456789.ogg' })).headers['cache-control'], 'public, max-age=31536000, immutable');
+    assert.equal(plain.headers['cache-control'], 'no-cache');
     utimesSync(join(dir, 'index.html.br'), 0, 0);
     const stale = await answer({ path: '/', headers: { 'accept-encoding': 'br' } });
     assert.equal(stale.headers['content-encoding'], undefined, 'a compressed copy older than its file was sent');

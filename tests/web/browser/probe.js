@@ -69,7 +69,7 @@
     const fetch = window.fetch.bind(window);
     window.fetch = (what, ...rest) => {
       const url = String(what.url || what);
-      const music = url.match(/music\/(fragm\d+)\.ogg$/);
+      const music = url.match(/music\/(fragm\d+)\.[0-9a-f]+\.ogg$/);
       if (!music) return fetch(what, ...rest);
       fetched.push(music[1]);
       const slow = asked.get('music') === 'slow' ? 200 : 0;
@@ -94,8 +94,8 @@
     const fetch = window.fetch.bind(window);
     window.fetch = (what, ...rest) => {
       const url = String(what.url || what);
-      if (/fragm6\.ogg$/.test(url)) return Promise.resolve(new Response('', { status: 404, statusText: 'Not Found' }));
-      if (/fragm8\.ogg$/.test(url)) return Promise.resolve(new Response('not music at all', { status: 200 }));
+      if (/fragm6\.[0-9a-f]+\.ogg$/.test(url)) return Promise.resolve(new Response('', { status: 404, statusText: 'Not Found' }));
+      if (/fragm8\.[0-9a-f]+\.ogg$/.test(url)) return Promise.resolve(new Response('not music at all', { status: 200 }));
       return fetch(what, ...rest);
     };
   }
