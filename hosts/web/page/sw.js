@@ -8,7 +8,10 @@ const keep = 'trivelo';
 async function pageFiles() {
   const named = (text, pattern) => [...text.matchAll(pattern)].map((m) => m[1]);
   const [html, files] = await Promise.all(['./', 'files.js'].map((f) => fetch(f, { cache: 'no-cache' }).then((r) => r.text())));
-  return ['./', 'files.js', ...named(html, /(?:href|src)="([^":]+)"/g), ...named(files, /'([^']+\.[a-z0-9]+)'/g)];
+  // The page's own decoder too, which a browser without an Ogg decoder of its own needs
+  // (sound.js loads it by these names).
+  return ['./', 'files.js', 'vorbis.js', 'vorbis.wasm', ...named(html, /(?:href|src)="([^":]+)"/g),
+    ...named(files, /'([^']+\.[a-z0-9]+)'/g)];
 }
 
 self.addEventListener('install', (e) => {

@@ -683,24 +683,28 @@ const cases = {
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
   },
 
-  // After the first visit the page loads and plays with its server gone.
+  // After the first visit the page loads and plays with its server gone, with the
+  // engine's decoder or its own.
   async offline() {
-    const { server, url } = await serve(site);
-    const page = await openPage({ from: url });
-    if (!await page.evaluate(() => !!navigator.serviceWorker)) throw new Skip('this engine has no service workers here');
-    await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
-    await page.waitFor(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated'), null, 20000,
-      'the page\'s service worker never became active');
-    server.kill();
-    await new Promise((done) => server.once('exit', done));
-    await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
-    await page.waitFor(() => !window.before && document.documentElement.dataset.ready, null, 20000, 'the page did not load offline');
-    await place(page, 'rood', 10);
-    await labelled(page, 10, true, 'offline, a press placed nothing');
-    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'offline, the music did not play');
-    await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, 'offline, the music did not all come');
-    const lines = await linesOf(page);
-    assert.ok(!lines.some((l) => /cannot be played|pageerror/.test(l)), lines.join('\n'));
+    for (const query of ['', 'ogg=none']) {
+      const { server, url } = await serve(site);
+      const page = await openPage({ from: url, query });
+      if (!await page.evaluate(() => !!navigator.serviceWorker)) throw new Skip('this engine has no service workers here');
+      await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
+      await page.waitFor(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated'), null, 20000,
+        'the page\'s service worker never became active');
+      server.kill();
+      await new Promise((done) => server.once('exit', done));
+      await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
+      await page.waitFor(() => !window.before && document.documentElement.dataset.ready, null, 20000, `${query}: the page did not load offline`);
+      await place(page, 'rood', 10);
+      await labelled(page, 10, true, `${query}: offline, a press placed nothing`);
+      await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, `${query}: offline, the music did not play`);
+      await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, `${query}: offline, the music did not all come`);
+      const lines = await linesOf(page);
+      assert.ok(!lines.some((l) => /cannot be played|pageerror/.test(l)), lines.join('\n'));
+      await page.close();
+    }
   },
 
   // The music comes after the first frame, in the order of need: a press on a fragment
