@@ -121,25 +121,36 @@ function clock() {
   return [sound.frame(), Math.round(performance.now() * 1000)];
 }
 
-// The selectable texts: one transparent span per glyph run, on the drawn glyphs.
+// The selectable texts: one transparent span per glyph run, on the drawn glyphs. A span
+// whose run stands as it was is left in place, so that a selection in it outlives a
+// change of another text (the level beside the knob, a label).
 let shownTexts = '';
+let spans = new Map(); // a run's key -> its span
 function placeTexts() {
   const runs = renderer.glyphRuns();
   const key = JSON.stringify([view, runs.map((c) => [c.t, c.face, c.px, c.p])]);
   if (key === shownTexts) return;
   shownTexts = key;
-  texts.replaceChildren(...runs.map((c) => {
-    const span = document.createElement('span');
-    const m = lineOf(c.face, c.px);
-    span.textContent = c.t;
-    span.dataset.element = c.e;
-    span.style.font = `${c.px / view.dpr}px ${faceFamily[c.face]}`;
-    span.style.lineHeight = `${(m.ascent + m.descent) / view.dpr}px`;
-    span.style.left = `${Math.round(view.ox + c.p[0] * view.scale) / view.dpr}px`;
-    const baseline = Math.round(view.oy + c.p[1] * view.scale) + Math.round(c.asc * view.scale);
-    span.style.top = `${(baseline - m.ascent) / view.dpr}px`;
-    return span;
-  }));
+  const kept = new Map();
+  for (const c of runs) {
+    const runKey = JSON.stringify([view, c.t, c.e, c.face, c.px, c.p, c.asc]);
+    kept.set(runKey, spans.get(runKey) || spanOf(c));
+  }
+  for (const [runKey, span] of spans) if (!kept.has(runKey) || kept.get(runKey) !== span) span.remove();
+  for (const span of kept.values()) if (!span.isConnected) texts.append(span);
+  spans = kept;
+}
+function spanOf(c) {
+  const span = document.createElement('span');
+  const m = lineOf(c.face, c.px);
+  span.textContent = c.t;
+  span.dataset.element = c.e;
+  span.style.font = `${c.px / view.dpr}px ${faceFamily[c.face]}`;
+  span.style.lineHeight = `${(m.ascent + m.descent) / view.dpr}px`;
+  span.style.left = `${Math.round(view.ox + c.p[0] * view.scale) / view.dpr}px`;
+  const baseline = Math.round(view.oy + c.p[1] * view.scale) + Math.round(c.asc * view.scale);
+  span.style.top = `${(baseline - m.ascent) / view.dpr}px`;
+  return span;
 }
 
 // Kept for the next visit, which then needs no network (sw.js). Only once the music is

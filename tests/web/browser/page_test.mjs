@@ -297,6 +297,18 @@ const cases = {
     await page.move(rect[0] + rect[2] + 3, rect[1] + rect[3] / 2, 5);
     await page.up();
     assert.equal(await page.evaluate(() => window.getSelection().toString()), 'trivelo');
+    // Another text that changes (the level, by a drag of the knob) leaves the selection.
+    const [kx, ky] = await toPage(page, ...centre(bounds('slider.knop')));
+    const level = await textOf(page, 'slider.textInput.displaylevel');
+    await page.evaluate(() => { window.triveloSelected = window.getSelection().getRangeAt(0); });
+    await page.move(kx, ky);
+    await page.down();
+    await page.move(kx + 30, ky, 3);
+    await page.up();
+    await page.waitFor((b) => [...document.querySelectorAll('#texts span')]
+      .some((s) => s.dataset.element === 'slider.textInput.displaylevel' && s.textContent !== b), level, 5000, 'the knob moved nothing');
+    assert.equal(await page.evaluate(() => { const r = window.triveloSelected; return r.toString(); }), 'trivelo',
+      'a change of another text took the title\'s text away');
     await page.type('xyz');
     await page.press('Backspace');
     assert.equal(await textOf(page, 'titel'), 'trivelo', 'typing changed the title');
