@@ -179,7 +179,9 @@ for (const which of ['game', 'minimal']) {
   if (which === 'game') await page.evaluateOnNewDocument(probe);
   await page.goto(urls[which]);
   await page.waitForSelector('html[data-ready]');
-  await page.waitForFunction(which === 'game' ? () => document.getElementById('loading').hidden : () => window.minimal.playableAt > 0);
+  // At rest: the music in, and the page's service worker done keeping its files.
+  await page.waitForFunction(which === 'game' ? () => document.getElementById('loading').hidden && !!navigator.serviceWorker.controller
+    : () => window.minimal.playableAt > 0);
   await new Promise((r) => setTimeout(r, 1000));
   idle[which] = await cpu(10);
   if (which === 'game') {
