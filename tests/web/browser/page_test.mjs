@@ -6,7 +6,7 @@
 // there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { get, request } from 'node:http';
 import { connect } from 'node:net';
 import { brotliCompressSync, brotliDecompressSync } from 'node:zlib';
@@ -202,6 +202,19 @@ const cases = {
       assert.ok(scale > 0, 'the game is not laid out');
       await page.close();
     }
+  },
+
+  // Every address of the page is its own folder's: served from any path of a server, it
+  // loads and plays.
+  async subpath() {
+    const root = join(work, 'server-root');
+    cpSync(site, join(root, 'games', 'trivelo'), { recursive: true });
+    const { url } = await serve(root);
+    const page = await openPage({ from: `${url}games/trivelo/` });
+    await place(page, 'rood', 10);
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'under a sub-path, no music played');
+    const lines = await linesOf(page);
+    assert.ok(!lines.some((l) => /cannot|pageerror|policy/.test(l)), lines.join('\n'));
   },
 
   // Whatever the page needs and cannot have, it says so on the page, never a blank one:

@@ -14,5 +14,7 @@ export function probedCopy(pageDir, site, without = []) {
   const html = readFileSync(join(site, 'index.html'), 'utf8');
   assert.ok(html.includes('<script'), 'the page loads no script');
   writeFileSync(join(site, 'index.html'), html.replace('<script', '<script src="probe.js"></script>\n<script'));
+  // Its compressed copies are the page's as built, not this one's.
+  for (const suffix of ['.br', '.gz']) rmSync(join(site, `index.html${suffix}`), { force: true });
   return site;
 }
