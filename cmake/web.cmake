@@ -33,3 +33,9 @@ ExternalProject_Add(trivelo_web
     USES_TERMINAL_BUILD ON)
 # The renders are made by tools/render-fragments, which the top-level list adds later: it
 # names that dependency once the target exists.
+# `cmake --build build --target web-bundle`: the static page as one archive,
+# build/web/trivelo-web.tar.gz (hosts/web/CMakeLists.txt makes it).
+add_custom_target(web-bundle
+    COMMAND ${_web_env} ${CMAKE_COMMAND} --build "${TRIVELO_WEB_BUILD}" --target trivelo_web_bundle
+    COMMAND ${CMAKE_COMMAND} -E echo "the page's archive: ${TRIVELO_WEB_BUILD}/trivelo-web.tar.gz"
+    DEPENDS trivelo_web VERBATIM)

@@ -1,14 +1,20 @@
 // measure-web.mjs PAGE_DIR TRACE TRACE_JS: the page's figures in headless Chromium (see
-// measure-web.sh): load to first frame, the whole song against native, CPU.
+// measure-web.sh), each beside the minimal page's (tools/measure/minimal-page: a canvas,
+// an AudioContext and one buffer of music) in the same run: load to first frame over
+// loopback, over a 3G-like link and with the CPU slowed four times; the first fragment
+// playable over that link; the whole song against native; CPU at rest and in a chain.
 import { execFileSync, spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { copyFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const { chromium } = await import(process.env.TRIVELO_PLAYWRIGHT);
+const puppeteer = createRequire(join(process.env.TRIVELO_DRIVERS, 'x.js'))('puppeteer-core');
 const [pageDir, trace, traceJs] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+const work = mkdtempSync(join(tmpdir(), 'trivelo-measure-'));
 
 const traceOut = (script, tool = trace, node = false) =>
   execFileSync(node ? 'node' : tool, node ? [tool] : [], { input: script }).toString();
@@ -24,39 +30,81 @@ const songTicks = 6400;
 // The song played so many times over (a press on slot 2's motif starts it again), so that
 // the run is long against a process's start-up.
 const repeats = 10;
-const median = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const server = spawn('node', [join(here, 'serve-web.mjs'), pageDir]);
-const url = await new Promise((ok) => server.stdout.on('data', (d) => ok(String(d).match(/http:\S+/)[0])));
-const browser = await chromium.launch({
-  executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium',
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+// The game's page as it is served, its figures read by the tests' probe, which goes in
+// before the page's own scripts (and costs no request), and the minimal page, each on a
+// server of its own.
+const probe = readFileSync(join(here, '..', 'tests', 'web', 'browser', 'probe.js'), 'utf8');
+const game = pageDir;
+const minimal = join(work, 'minimal');
+cpSync(join(here, 'measure', 'minimal-page'), minimal, { recursive: true });
+copyFileSync(join(pageDir, readdirSync(join(pageDir, 'music')).map((f) => `music/${f}`).find((f) => /fragm1\./.test(f))), join(minimal, 'fragm1.ogg'));
+const servers = [];
+async function serve(dir) {
+  const server = spawn('node', [join(here, 'serve-web.mjs'), dir]);
+  servers.push(server);
+  return new Promise((ok) => server.stdout.on('data', (d) => ok(String(d).match(/http:\S+/)[0])));
+}
+const urls = { game: await serve(game), minimal: await serve(minimal) };
+
+const launch = () => puppeteer.launch({
+  executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium', headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'],
 });
+let browser = await launch();
 
-// Load to first frame, each load in a fresh context, so nothing comes from a cache.
-const loads = [];
-for (let i = 0; i < 15; ++i) {
-  const context = await browser.newContext({ viewport: { width: 810, height: 606 } });
+// One load in a fresh context, so nothing comes from a cache: the first frame, and when
+// fragment 1's music became playable (with `sound`).
+const link3g = { download: 180 * 1024, upload: 84 * 1024, latency: 562 };
+async function load(which, { network = null, cpu = 1, sound = false } = {}) {
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.goto(url);
-  await page.waitForSelector('html[data-ready]');
-  loads.push(await page.evaluate(() => window.trivelo.firstFrameAt));
+  await page.setViewport({ width: 810, height: 606 });
+  if (network) await page.emulateNetworkConditions(network);
+  if (cpu > 1) await page.emulateCPUThrottling(cpu);
+  if (which === 'game') await page.evaluateOnNewDocument(probe);
+  await page.goto(urls[which]);
+  await page.waitForSelector('html[data-ready]', { timeout: 60000 });
+  const read = which === 'game' ? () => [window.trivelo.firstFrameAt, window.triveloPlayableAt]
+    : () => [window.minimal.firstFrameAt, window.minimal.playableAt];
+  if (sound) await page.waitForFunction(`(${read})()[1] > 0`, { timeout: 120000, polling: 20 });
+  const times = await page.evaluate(read);
   await context.close();
+  return times;
 }
-console.log(`load to first frame (median of 15): ${median(loads).toFixed(1)} ms   goal < 150 ms` +
-  `   (min ${Math.min(...loads).toFixed(1)}, max ${Math.max(...loads).toFixed(1)})`);
+
+const rows = [];
+for (const [what, options, runs] of [
+  ['loopback', {}, 9], ['3G-like (562 ms, 180 KB/s)', { network: link3g, sound: true }, 3], ['CPU slowed 4x', { cpu: 4 }, 5],
+]) {
+  const got = { game: [], minimal: [] };
+  for (let i = 0; i < runs; ++i) for (const which of ['game', 'minimal']) got[which].push(await load(which, options));
+  const frame = (w) => median(got[w].map((t) => t[0]));
+  const row = [what, frame('game'), frame('minimal')];
+  if (options.sound) row.push(median(got.game.map((t) => t[1])), median(got.minimal.map((t) => t[1])));
+  rows.push(row);
+}
+const ms = (x) => `${x.toFixed(0)} ms`;
+console.log(`\nload (median; fresh context each)      first frame: page / minimal / ratio     first fragment playable: page / minimal / ratio`);
+for (const [what, page, min, sp, sm] of rows) {
+  const sound = sp === undefined ? '' : `${ms(sp)} / ${ms(sm)} / ${(sp / sm).toFixed(2)}`;
+  console.log(`  ${what.padEnd(36)} ${`${ms(page)} / ${ms(min)} / ${(page / min).toFixed(2)}`.padEnd(40)} ${sound}`);
+}
+console.log('  goals: first frame <= 1.5x the minimal page in each row; first fragment <= 1.5x on the 3G-like link');
 
 // The whole song: the target placed, then its ticks run at once on the steady clock of a
 // page without audio, against the same script natively and under node.
 {
   const pageRun = async () => {
-    const context = await browser.newContext({ viewport: { width: 810, height: 606 } });
-    await context.addInitScript(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+    const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.goto(url);
+    await page.setViewport({ width: 810, height: 606 });
+    await page.evaluateOnNewDocument(probe);
+    await page.goto(`${urls.game}?audio=none`);
     await page.waitForSelector('html[data-ready]');
-    const ms = await page.evaluate(async ([presses, ticks, repeats]) => {
+    const took = await page.evaluate(async ([presses, ticks, repeats]) => {
       const { pointer } = await import('./calls.js');
       const v = window.trivelo.view;
       const tv = window.trivelo.module;
@@ -79,9 +127,9 @@ console.log(`load to first frame (median of 15): ${median(loads).toFixed(1)} ms 
       return performance.now() - t0;
     }, [song, songTicks, repeats]);
     await context.close();
-    return ms;
+    return took;
   };
-  const ms = median([await pageRun(), await pageRun(), await pageRun()]);
+  const took = median([await pageRun(), await pageRun(), await pageRun()]);
   const again = `press motieven.${target[0]} ${song[19][0]}\nrelease - ${song[19][0]}\n`;
   const script = `tick\n${song.map(([x], i) => `press motieven.${target[19 - i]} ${x}\nrelease - ${x}\n`).join('')}` +
     `tick ${songTicks}\n${`${again}tick ${songTicks}\n`.repeat(repeats - 1)}`;
@@ -90,16 +138,15 @@ console.log(`load to first frame (median of 15): ${median(loads).toFixed(1)} ms 
   const wasm = median([0, 1, 2].map(() => time(() => traceOut(script, traceJs, true))));
   const empty = median([0, 1, 2].map(() => time(() => traceOut(''))));
   const emptyJs = median([0, 1, 2].map(() => time(() => traceOut('', traceJs, true))));
-  console.log(`whole song ${repeats} times (${songTicks} ticks each): page ${ms.toFixed(1)} ms, native ${(native - empty).toFixed(1)} ms` +
-    ` (ratio ${(ms / (native - empty)).toFixed(2)}), node ${(wasm - emptyJs).toFixed(1)} ms` +
+  console.log(`\nwhole song ${repeats} times (${songTicks} ticks each): page ${took.toFixed(1)} ms, native ${(native - empty).toFixed(1)} ms` +
+    ` (ratio ${(took / (native - empty)).toFixed(2)}), node ${(wasm - emptyJs).toFixed(1)} ms` +
     ` (start-up of each process taken off)`);
 }
 
-// CPU of all of Chromium's processes, from /proc.
+// CPU of all of Chromium's processes, from /proc: this script's descendants but the servers.
 function descendants(pid) {
-  const all = readdirSync('/proc').filter((d) => /^\d+$/.test(d));
   const parent = new Map();
-  for (const p of all) {
+  for (const p of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try { parent.set(p, readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' ')[1]); } catch {}
   }
   const out = [String(pid)];
@@ -109,11 +156,10 @@ function descendants(pid) {
   }
   return out;
 }
-// Chromium's processes are this script's descendants, all but the page's server.
 function jiffies() {
   let sum = 0;
-  const server_ = new Set(descendants(server.pid));
-  for (const p of descendants(process.pid).filter((q) => q !== String(process.pid) && !server_.has(q))) {
+  const skip = new Set(servers.flatMap((s) => descendants(s.pid)));
+  for (const p of descendants(process.pid).filter((q) => q !== String(process.pid) && !skip.has(q))) {
     try { const f = readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' '); sum += Number(f[11]) + Number(f[12]); } catch {}
   }
   return sum;
@@ -123,19 +169,31 @@ async function cpu(seconds) {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   return (100 * (jiffies() - j0) / hz) / ((performance.now() - t0) / 1000);
 }
-{
-  const context = await browser.newContext({ viewport: { width: 810, height: 606 } });
-  const page = await context.newPage();
-  await page.goto(url);
+// Each page alone in a browser of its own, at rest once its music is in.
+const idle = {};
+let chain = 0;
+for (const which of ['game', 'minimal']) {
+  await browser.close();
+  browser = await launch();
+  const page = await browser.newPage();
+  await page.setViewport({ width: 810, height: 606 });
+  if (which === 'game') await page.evaluateOnNewDocument(probe);
+  await page.goto(urls[which]);
   await page.waitForSelector('html[data-ready]');
-  await page.waitForTimeout(1000);
-  const idle = await cpu(10);
-  // A chain over the first six slots of the song.
-  const v = await page.evaluate(() => window.trivelo.view);
-  for (const [x, y] of song.slice(14)) await page.mouse.click((v.ox + x * v.scale) / v.dpr, (v.oy + y * v.scale) / v.dpr);
-  const chain = await cpu(10);
-  console.log(`CPU, all Chromium processes: idle ${idle.toFixed(1)} %, during a chain ${chain.toFixed(1)} % of one core`);
-  await context.close();
+  // At rest: the music in, and the page's service worker done keeping its files.
+  await page.waitForFunction(which === 'game' ? () => document.getElementById('loading').hidden && !!navigator.serviceWorker.controller
+    : () => window.minimal.playableAt > 0);
+  await new Promise((r) => setTimeout(r, 1000));
+  idle[which] = await cpu(10);
+  if (which === 'game') {
+    // A chain over the first six slots of the song.
+    const v = await page.evaluate(() => window.trivelo.view);
+    for (const [x, y] of song.slice(14)) await page.mouse.click((v.ox + x * v.scale) / v.dpr, (v.oy + y * v.scale) / v.dpr);
+    chain = await cpu(10);
+  }
 }
+console.log(`\nCPU, all Chromium processes, % of one core: at rest page ${idle.game.toFixed(1)}, minimal page ${idle.minimal.toFixed(1)}` +
+  ` (ratio ${(idle.game / idle.minimal).toFixed(2)}, goal <= 1.5); during a chain ${chain.toFixed(1)}`);
 await browser.close();
-server.kill();
+for (const s of servers) s.kill();
+rmSync(work, { recursive: true, force: true });

@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
-# measure-web.sh [BUILD_DIR]: prints how the web page does. Not a test: figures only,
-# about a minute.
+# measure-web.sh [BUILD_DIR]: prints how the web page does, beside a minimal page (a
+# canvas, an AudioContext and one buffer of music: tools/measure/minimal-page) in the same
+# run. Not a test: figures only, about two minutes.
 #
-#   page weight    wasm, JavaScript, page and fonts, gzip -9    goal < 150 KB
+#   page weight    wasm, JavaScript, page and fonts as sent (brotli), and gzip -9
+#                                                                goal < 150 KB
 #   music          the eleven Ogg files                          goal < 3 MB
-#   first frame    navigation to the first drawn frame over loopback, median of 15
-#                                                                goal < 150 ms
+#   load           navigation to the first drawn frame, page against minimal page:
+#                  loopback, a 3G-like link (562 ms round trip, 180 KB/s), the CPU
+#                  slowed 4x; on the 3G-like link also the first fragment playable
+#                                                                goals: <= 1.5x
 #   whole song     the solved song's ticks in the page against native trivelo-trace
 #                  (and the node build), as a ratio
-#   CPU            headless Chromium, all its processes, idle 10 s and while a chain plays
+#   CPU            headless Chromium, all its processes, at rest 10 s (against the
+#                  minimal page: goal <= 1.5x) and while a chain plays
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 PAGE=$BUILD/web/page
-DRIVER=$BUILD/web-tests/node_modules/playwright-core/index.mjs
-[ -f "$PAGE/trivelo.wasm" ] && [ -f "$DRIVER" ] ||
+DRIVERS=$BUILD/web-tests/node_modules
+[ -f "$PAGE/trivelo.wasm" ] && [ -d "$DRIVERS/puppeteer-core" ] ||
     { echo "build the page and its test driver first (./test.sh, or cmake --build $BUILD)" >&2; exit 2; }
 
 kb() { awk -v b="$1" 'BEGIN { printf "%.1f KB", b / 1024 }'; }
 gz() { gzip -9 -c "$1" | wc -c; }
 code=0
-for f in trivelo.wasm trivelo.js host.js canvas.js sound.js files.js calls.js index.html $(cd "$PAGE" && ls fonts/*.woff2); do
+sent=0
+# What the page loads for its first frame: the page, its style, its one script, the wasm
+# and the fonts (the host's modules lie beside them for the tests only).
+for f in index.html page.css trivelo-page.js trivelo.wasm $(cd "$PAGE" && ls fonts/*.woff2); do
     code=$((code + $(gz "$PAGE/$f")))
+    if [ -f "$PAGE/$f.br" ]; then sent=$((sent + $(wc -c <"$PAGE/$f.br"))); else sent=$((sent + $(wc -c <"$PAGE/$f"))); fi
 done
 music=$(cat "$PAGE"/music/*.ogg | wc -c)
-echo "page weight (gzip -9, without music): $(kb "$code")   goal < 150 KB"
+echo "page weight without music: as sent (brotli) $(kb "$sent"), gzip -9 $(kb "$code")   goal < 150 KB"
 echo "music (11 Ogg Vorbis files): $(kb "$music")   goal < 3072 KB"
 
-TRIVELO_PLAYWRIGHT=$(realpath "$DRIVER") node tools/measure-web.mjs "$PAGE" "$BUILD/trivelo-trace" "$BUILD/web/trivelo-trace.js"
+TRIVELO_DRIVERS=$(realpath "$DRIVERS") node tools/measure-web.mjs "$PAGE" "$BUILD/trivelo-trace" "$BUILD/web/trivelo-trace.js"

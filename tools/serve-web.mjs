@@ -4,11 +4,12 @@
 // What a fast and safe page needs from its server, and nothing more: the page's strict
 // content policy; the copies that the build compressed beside each file (NAME.br,
 // NAME.gz), chosen by the request's Accept-Encoding; and a validator (ETag) on every
-// answer, so that a browser that has the file asks again for a few bytes, not all of it.
+// answer, so that a browser that has the file asks again for a few bytes, not all of it,
+// and long keeping for the files whose names carry their content.
 // Node's own http module serves: a kept static server would bring more than these rules.
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { realpathSync } from 'node:fs';
+import { readFileSync, realpathSync } from 'node:fs';
 import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, sep } from 'node:path';
 
@@ -18,10 +19,15 @@ const types = {
   '.wasm': 'application/wasm', '.woff2': 'font/woff2', '.ogg': 'audio/ogg', '.svg': 'image/svg+xml',
   '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
-// The page's own files only, its wasm compiled, no inline script or style anywhere.
-const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'";
+// The page's content policy is its own (its index.html carries it, so that it goes along
+// to any server); sent as a header too, with what only a header can say.
+const page = (() => { try { return readFileSync(join(root, 'index.html'), 'utf8'); } catch { return ''; } })();
+const own = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
+const policy = own ? `${own[1]}; frame-ancestors 'none'` : null;
 // Compressed copies by preference; music and fonts are compressed already and have none.
 const encodings = [['br', '.br'], ['gzip', '.gz']];
+// The names the build gives by content (hosts/web/name-page-files.mjs).
+const contentNamed = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
 
 // A compressed copy that is older than its file is not its copy any more.
 async function copyOf(file, suffix) {
@@ -70,10 +76,13 @@ const server = createServer(async (req, res) => {
     const etag = etagOf(body);
     const headers = {
       'Content-Type': types[extname(file)] || 'application/octet-stream',
-      // Asked again each time, answered with 304 while it stands.
-      'Cache-Control': 'no-cache', ETag: etag, Vary: 'Accept-Encoding',
-      'Content-Security-Policy': policy, 'X-Content-Type-Options': 'nosniff',
+      // A name that carries its content (NAME.<hash>.EXT) is kept for good; any other file
+      // is asked for again each time, and answered with 304 while it stands.
+      'Cache-Control': contentNamed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      ETag: etag, Vary: 'Accept-Encoding',
+      'X-Content-Type-Options': 'nosniff',
     };
+    if (policy) headers['Content-Security-Policy'] = policy;
     if (encoding) headers['Content-Encoding'] = encoding;
     if (String(req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(etag)) {
       res.writeHead(304, headers).end();

@@ -5,7 +5,8 @@
 #   replay:   the replay helper's hashes for the seeds of the replay test
 #   wav:      a scenario's script with --wav; the WAV file and the printed starts
 # and, with SOURCE PAGE RENDERS for NATIVE WASM:
-#   assets:   every font and music file of the page, made again, equals the built one
+#   assets:   every font and music file of the page, made again, equals the built one (as
+#             made, before the page names it by its content)
 set -euo pipefail
 kind=$1 native=$2 wasm=$3
 work=$(mktemp -d)

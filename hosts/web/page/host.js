@@ -52,9 +52,7 @@ function lineOf(face, px) {
   return domMetrics.get(key);
 }
 
-// The module comes in trivelo.js, a classic script before this one: without it, or
-// without its wasm, nothing can start (start.js says so on the page).
-if (typeof createTrivelo !== 'function') throw new Error('its program (trivelo.js) did not load');
+// Without the module's wasm nothing can start (start.js says so on the page).
 const tv = await createTrivelo({ host }).catch((e) => {
   throw new Error(`its program (trivelo.wasm) did not load (${e.message || e})`);
 });
@@ -84,7 +82,7 @@ await Promise.all(loads).catch((e) => { throw new Error(`a font of the game did 
 const figures = (names, get) => Object.fromEntries(Object.entries(names).map(([name, n]) => [name, get(n)]));
 trace.soundFigures = figures(soundFigure, (n) => tv._tv_sound_figure(n));
 sound = new Sound(trace.soundFigures, trace.sound, null, say);
-sound.load();
+trace.player = sound;
 tv._tv_start();
 
 const renderer = new CanvasRenderer(canvas, faceFamily);
@@ -124,30 +122,50 @@ function clock() {
   return [sound.frame(), Math.round(performance.now() * 1000)];
 }
 
-// The selectable texts: one transparent span per glyph run, on the drawn glyphs.
+// The selectable texts: one transparent span per glyph run, on the drawn glyphs. A span
+// whose run stands as it was is left in place, so that a selection in it outlives a
+// change of another text (the level beside the knob, a label).
 let shownTexts = '';
+let spans = new Map(); // a run's key -> its span
 function placeTexts() {
   const runs = renderer.glyphRuns();
   const key = JSON.stringify([view, runs.map((c) => [c.t, c.face, c.px, c.p])]);
   if (key === shownTexts) return;
   shownTexts = key;
-  texts.replaceChildren(...runs.map((c) => {
-    const span = document.createElement('span');
-    const m = lineOf(c.face, c.px);
-    span.textContent = c.t;
-    span.dataset.element = c.e;
-    span.style.font = `${c.px / view.dpr}px ${faceFamily[c.face]}`;
-    span.style.lineHeight = `${(m.ascent + m.descent) / view.dpr}px`;
-    span.style.left = `${Math.round(view.ox + c.p[0] * view.scale) / view.dpr}px`;
-    const baseline = Math.round(view.oy + c.p[1] * view.scale) + Math.round(c.asc * view.scale);
-    span.style.top = `${(baseline - m.ascent) / view.dpr}px`;
-    return span;
-  }));
+  const kept = new Map();
+  for (const c of runs) {
+    const runKey = JSON.stringify([view, c.t, c.e, c.face, c.px, c.p, c.asc]);
+    kept.set(runKey, spans.get(runKey) || spanOf(c));
+  }
+  for (const [runKey, span] of spans) if (!kept.has(runKey) || kept.get(runKey) !== span) span.remove();
+  for (const span of kept.values()) if (!span.isConnected) texts.append(span);
+  spans = kept;
+}
+function spanOf(c) {
+  const span = document.createElement('span');
+  const m = lineOf(c.face, c.px);
+  span.textContent = c.t;
+  span.dataset.element = c.e;
+  span.style.font = `${c.px / view.dpr}px ${faceFamily[c.face]}`;
+  span.style.lineHeight = `${(m.ascent + m.descent) / view.dpr}px`;
+  span.style.left = `${Math.round(view.ox + c.p[0] * view.scale) / view.dpr}px`;
+  const baseline = Math.round(view.oy + c.p[1] * view.scale) + Math.round(c.asc * view.scale);
+  span.style.top = `${(baseline - m.ascent) / view.dpr}px`;
+  return span;
 }
 
+// Kept for the next visit, which then needs no network (sw.js). Only once the music is
+// all here: on a slow link the worker's copies, asked for sooner, would come between the
+// player and the music; now they are the browser's own copies, revalidated.
+function keep() {
+  if (!navigator.serviceWorker) return;
+  navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`trivelo: the page cannot be kept for offline use (${e.message || e})`));
+}
+
+// Whether anything was drawn.
 function draw() {
   const json = tv.UTF8ToString(tv._tv_draw());
-  if (!json) return;
+  if (!json) return false;
   const list = JSON.parse(json);
   renderer.render(list, view);
   // A tick of a chain resends only the top layer, the pointer: the texts stand.
@@ -156,7 +174,14 @@ function draw() {
   if (trace.frames === 1) {
     trace.firstFrameAt = performance.now();
     document.documentElement.dataset.ready = '1';
+    // The music only now: nothing of it is needed for the first frame.
+    const loading = document.getElementById('loading');
+    sound.load((left) => {
+      loading.hidden = left === 0;
+      if (left === 0) keep();
+    });
   }
+  return true;
 }
 
 // The run has ended: the page closes itself, as a page may, or else says so; either way
@@ -178,18 +203,39 @@ function reply(bits) {
 // while animation frames would keep the browser compositing sixty times a second. The
 // sound's lead covers the wait, as it covers the desktop's sleep.
 const lookEvery = 1000 / 80;
+// Nothing drawn for half a second, no sound on its way and no press held: nothing can
+// change until the player does something, so the clock is looked at four times a second
+// only, the ticks due meanwhile run at the next look (a few, in the same state), and any
+// pointer event brings the quick looks back at once.
+const restingAfter = 40;
+const restingEvery = 250;
+let stillLooks = 0;
+let timer = 0;
+
+function nextLook(ms) {
+  clearTimeout(timer);
+  timer = setTimeout(frame, ms);
+}
 
 // Whatever one look throws, the next one comes: the loop is the game's clock.
 function frame() {
   if (ended) return;
+  let drew = false;
   try {
     fitCanvas();
     reply(tv._tv_frame(...clock()));
-    if (!ended) draw();
+    if (!ended) drew = draw();
     if (!ended) access.update();
   } finally {
-    if (!ended) setTimeout(frame, lookEvery);
+    stillLooks = drew || sound.busy() || held !== null ? 0 : stillLooks + 1;
+    // A hidden page at rest does not look at all until it is shown again.
+    const resting = stillLooks >= restingAfter;
+    if (!ended && !(resting && document.hidden)) nextLook(resting ? restingEvery : lookEvery);
   }
+}
+function wake() {
+  if (stillLooks >= restingAfter && !ended) nextLook(0);
+  stillLooks = 0;
 }
 
 // Mouse and touch alike: a touch presses and releases where it lands, a drag follows it.
@@ -264,18 +310,40 @@ const access = startAccess(tv, stage, {
   key(which) {
     if (ended) return 0;
     sound.resume();
+    wake();
     const bits = reply(tv._tv_key(which, ...clock()));
     if (!ended) draw();
     return bits;
   },
   focus(stop, row) {
+    wake();
     tv._tv_focus(stop, row);
     if (!ended) draw();
   },
 });
 trace.access = access;
+for (const type of ['pointerdown', 'pointermove', 'pointerup']) stage.addEventListener(type, wake);
+document.addEventListener('visibilitychange', () => { if (!document.hidden && !ended) nextLook(0); });
+
+// Full screen, turned on its side where the browser lets a page turn itself.
+const full = document.getElementById('full');
+full.hidden = !document.fullscreenEnabled;
+full.addEventListener('click', () => {
+  document.documentElement.requestFullscreen()
+    .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+    .catch(() => {});
+});
+
+// A page that the browser freezes (or keeps in its back-forward cache) stops its sound
+// with it: the audio clock stands while the page stands, so on its return the ticks and
+// the music go on in step, with no burst of ticks and no seam cut. A page that is only
+// hidden plays on, where the browser keeps an audible page running.
+document.addEventListener('freeze', () => sound.pause());
+document.addEventListener('resume', () => sound.unpause());
+window.addEventListener('pagehide', () => sound.pause());
+window.addEventListener('pageshow', () => sound.unpause());
 
 fitCanvas();
 reply(tv._tv_frame(...clock()));
 draw();
-setTimeout(frame, lookEvery);
+nextLook(lookEvery);

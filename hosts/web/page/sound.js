@@ -53,28 +53,79 @@ export class Sound {
     }
   }
 
-  // The music, fetched and decoded beside the first frames; a fragment that cannot be had
-  // stays silent, said once.
-  load() {
-    if (!this.ctx) return Promise.resolve();
-    const all = [];
-    for (let n = 1; n <= this.f.fragments; ++n) {
-      const file = music[n - 1];
-      all.push(Promise.resolve()
-        .then(() => { if (!file) throw new Error('the page carries no file for it'); return fetch(file); })
-        .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
-        .then((bytes) => {
-          const frames = Sound.oggFrames(bytes);
-          return this.ctx.decodeAudioData(bytes).then((buffer) => this.exactly(buffer, frames));
-        })
-        .then((buffer) => { this.buffers[n] = buffer; })
-        .catch((e) => {
-          this.buffers[n] = null;
-          console.warn(`trivelo: ${file || 'music'} cannot be played (${e.message || e}); fragment ${n} stays silent`);
-        })
-        .then(() => this.arrived(n)));
+  // The music, fetched and decoded after the first frame, two files at a time, in the
+  // order a player needs it: fragment 1 first, and a fragment that a press wants and
+  // that has not come goes to the head of the queue. A fragment that cannot be had stays
+  // silent, said once. `waitingFor(n)` hears how many are still to come.
+  load(waitingFor = () => {}) {
+    if (!this.ctx) {
+      waitingFor(0);
+      return Promise.resolve();
     }
-    return Promise.all(all);
+    this.queue = Array.from({ length: this.f.fragments }, (_, i) => i + 1);
+    let left = this.f.fragments;
+    waitingFor(left);
+    const lane = async () => {
+      while (this.queue.length) {
+        await this.fetchOne(this.queue.shift());
+        waitingFor(--left);
+      }
+    };
+    return Promise.all([lane(), lane()]);
+  }
+
+  fetchOne(n) {
+    const file = music[n - 1];
+    return Promise.resolve()
+      .then(() => { if (!file) throw new Error('the page carries no file for it'); return fetch(file); })
+      .then((r) => { if (!r.ok) throw new Error(`${r.status} ${r.statusText}`); return r.arrayBuffer(); })
+      .then((bytes) => {
+        const frames = Sound.oggFrames(bytes);
+        const kept = bytes.slice(0); // decodeAudioData takes the bytes it is given
+        return this.ctx.decodeAudioData(bytes).catch((e) => this.decodeOurselves(kept, e))
+          .then((buffer) => this.exactly(buffer, frames));
+      })
+      .then((buffer) => { this.buffers[n] = buffer; })
+      .catch((e) => {
+        this.buffers[n] = null;
+        console.warn(`trivelo: ${file || 'music'} cannot be played (${e.message || e}); fragment ${n} stays silent`);
+      })
+      .then(() => this.arrived(n));
+  }
+
+  // A browser whose decoder takes no Ogg (one engine's has varied by version): the page's
+  // own decoder (hosts/web/vorbis_decoder.c), loaded the first time it is needed. It
+  // decodes on this thread, a fragment at a time, only in such a browser.
+  async decodeOurselves(bytes, why) {
+    if (!Sound.vorbis) {
+      Sound.vorbis = new Promise((done, fail) => {
+        const script = document.createElement('script');
+        script.src = 'vorbis.js';
+        script.onload = () => createVorbis().then(done, fail);
+        script.onerror = () => fail(new Error('vorbis.js did not load'));
+        document.head.append(script);
+      });
+    }
+    const v = await Sound.vorbis.catch((e) => { throw new Error(`the browser decodes no Ogg (${why.message || why}) and ${e.message || e}`); });
+    const at = v._malloc(bytes.byteLength);
+    const shape = v._malloc(12);
+    try {
+      v.HEAPU8.set(new Uint8Array(bytes), at);
+      const samples = v._tv_vorbis_decode(at, bytes.byteLength, shape);
+      if (!samples) throw new Error(`neither the browser (${why.message || why}) nor the page decodes it`);
+      const [frames, channels, rate] = v.HEAP32.subarray(shape >> 2, (shape >> 2) + 3);
+      const pcm = v.HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels);
+      const buffer = this.ctx.createBuffer(channels, frames, rate);
+      for (let c = 0; c < channels; ++c) {
+        const out = buffer.getChannelData(c);
+        for (let i = 0; i < frames; ++i) out[i] = pcm[i * channels + c] / 32768;
+      }
+      v._free(samples);
+      return buffer;
+    } finally {
+      v._free(at);
+      v._free(shape);
+    }
   }
 
   // The frames an Ogg Vorbis file holds, to the frame: the granule position of its last
@@ -113,10 +164,28 @@ export class Sound {
     }, Sound.runWithin);
   }
 
-  // The context's frame now, or -1 while it does not run.
+  // The context's frame now, or -1 while it does not run. While the page holds it (pause)
+  // its clock stands, and the frame it stands on is the time.
   frame() {
-    if (!this.ctx || this.ctx.state !== 'running') return -1;
+    if (!this.ctx || (this.ctx.state !== 'running' && !this.held)) return -1;
     return Math.round(this.ctx.currentTime * this.f.sampleRate);
+  }
+
+  // Something sounds or is to sound.
+  busy() {
+    return this.voices.some((v) => !v.ended) || this.waiting.size > 0;
+  }
+
+  // The page stops, and its sound with it, in place; unpause() goes on from there.
+  pause() {
+    if (!this.ctx || this.ctx.state !== 'running') return Promise.resolve();
+    this.held = true;
+    return this.ctx.suspend();
+  }
+
+  unpause() {
+    if (!this.ctx || !this.held) return Promise.resolve();
+    return this.ctx.resume().finally(() => { this.held = false; });
   }
 
   seconds(frame) { return frame / this.f.sampleRate; }
@@ -137,6 +206,8 @@ export class Sound {
     if (gone) this.cut(gone, this.seconds(frame));
     this.voices.push(voice);
     if (this.buffers[fragment] === undefined) {
+      const queued = this.queue ? this.queue.indexOf(fragment) : -1;
+      if (queued > 0) this.queue.unshift(...this.queue.splice(queued, 1));
       if (!this.waiting.has(fragment)) this.waiting.set(fragment, []);
       this.waiting.get(fragment).push(voice);
       return;

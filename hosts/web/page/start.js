@@ -1,7 +1,9 @@
-// The page's start: the host as a module, loaded here so that whatever keeps it from
-// starting (a file that does not come, a browser without WebAssembly, a page opened from
-// the disk) is said on the page instead of leaving it blank.
+// The page's start: the host, started here so that whatever keeps it from starting (a
+// file that does not come, a browser without WebAssembly, a page opened from the disk) is
+// said on the page instead of leaving it blank. Its code ends the page's one script
+// (bundle-page.mjs); where that script itself does not come, the page says so alone.
 (() => {
+  document.documentElement.dataset.started = '1';
   const fail = (text) => {
     console.error(`trivelo: ${text}`);
     const notice = document.getElementById('notice');

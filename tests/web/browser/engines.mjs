@@ -6,7 +6,8 @@
 // A page here offers: evaluate(fn, ...args) (fn may be async), waitFor(fn, arg, ms, what),
 // move(x, y, steps), down(button), up(button), click(x, y), touch(points) with the fingers
 // now down as [x, y, id], type(text), press(key), resize(w, h), zoom(scale) (null where
-// the engine cannot), screenshot(path), isClosed(), close(). Positions are CSS pixels.
+// the engine cannot), screenshot(path), isClosed(), close(), and `fingers`, whether the
+// driver's touches are the engine's touches, several at once. Positions are CSS pixels.
 // Where the driver can: tree() the page's accessibility tree as the browser gives it to
 // assistive technology, reduceMotion() the user's setting for less motion; null elsewhere.
 import assert from 'node:assert/strict';
@@ -22,11 +23,12 @@ const load = createRequire(join(process.env.TRIVELO_DRIVERS || '.', 'x.js'));
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The page in the engine under test answers through a function that must return a truthy
-// value; it is asked again every 20 ms.
+// value; it is asked again every 20 ms. A page between two documents (it reloads) has no
+// answer yet.
 async function poll(ask, ms, what) {
   const until = Date.now() + ms;
   for (;;) {
-    const v = await ask();
+    const v = await Promise.resolve().then(ask).catch(() => null);
     if (v) return v;
     if (Date.now() > until) assert.fail(what);
     await pause(20);
@@ -77,6 +79,7 @@ async function puppeteerEngine(engine, env) {
       page.on('close', () => { closed = true; });
       const fingers = new Map(); // id -> the driver's handle of that touch
       return {
+        fingers: true,
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         waitFor: (fn, arg, ms, what) => poll(() => page.evaluate(fn, arg), ms, what),
         move: (x, y, steps = 1) => page.mouse.move(x, y, { steps }),
@@ -159,6 +162,8 @@ async function webkitEngine(env) {
       const fingers = new Set();
       let closed = false;
       return {
+        // WebKitGTK's WebDriver server turns touch actions into the mouse's, one pointer.
+        fingers: false,
         evaluate,
         waitFor: (fn, arg, ms, what) => poll(() => evaluate(fn, arg), ms, what),
         async move(x, y, steps = 1) {

@@ -6,13 +6,16 @@
 // there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
-import { get } from 'node:http';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
+import { get, request } from 'node:http';
+import { connect } from 'node:net';
+import { brotliCompressSync, brotliDecompressSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { accessCases } from './access_cases.mjs';
 import { launch, startPulse } from './engines.mjs';
+import { probedCopy } from './site.mjs';
 
 const [engineName, pageDir, trace, trivelo, ...caseNames] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -67,27 +70,20 @@ async function serve(dir) {
   return { server, url };
 }
 
-// The tests' copy of the page: the built page with the probe loaded before anything else.
-function testSite() {
-  const site = join(work, 'test-page');
-  cpSync(pageDir, site, { recursive: true });
-  cpSync(join(here, 'probe.js'), join(site, 'probe.js'));
-  const html = readFileSync(join(site, 'index.html'), 'utf8');
-  assert.ok(html.includes('<script'), 'the page loads no script');
-  writeFileSync(join(site, 'index.html'), html.replace('<script', '<script src="probe.js"></script>\n<script'));
-  return site;
-}
+// The tests' copy of the page (site.mjs), in the run's folder.
+const testSite = (name = 'test-page', without = []) => probedCopy(pageDir, join(work, name), without);
 
 let engine = null;
 let site = null;
 
 // The test page in a fresh page of the engine, once its first frame is drawn. `query`
 // asks the probe for trouble (probe.js).
-async function openPage({ query = '', width = size.width, height = size.height, scale = 1, touch = false } = {}) {
-  const { url } = await serve(site);
+async function openPage({ query = '', width = size.width, height = size.height, scale = 1, touch = false,
+  from = site, ready = true } = {}) {
+  const url = /^(file|http):/.test(from) ? from : (await serve(from)).url;
   const page = await engine.open(`${url}${query ? `?${query}` : ''}`, { width, height, scale, touch });
   opened.push(() => page.close());
-  await page.waitFor(() => document.documentElement.dataset.ready, null, 20000, 'the page drew no first frame');
+  if (ready) await page.waitFor(() => document.documentElement.dataset.ready, null, 20000, 'the page drew no first frame');
   return page;
 }
 const linesOf = (page) => page.evaluate(() => window.triveloLines);
@@ -171,6 +167,80 @@ const cases = {
     await until(async () => await redPixels(page, box) === 0, 'SOLVED! is still drawn after erasing a place');
   },
 
+  // The page runs under its own strict content policy, which the server sends: nothing is
+  // refused and nothing throws while a motif is placed and played.
+  async policy() {
+    const page = await openPage();
+    await place(page, 'rood', 10);
+    await labelled(page, 10, true, 'a press placed nothing');
+    const lines = await linesOf(page);
+    assert.deepEqual(lines.filter((l) => /^(policy|pageerror|error)/.test(l)), [], lines.join('\n'));
+  },
+
+  // The page can be installed: its language is its text's, it has a description, a theme
+  // colour, the game's icon as favicon and a manifest whose icon and start are there.
+  async installable() {
+    const page = await openPage();
+    const found = await page.evaluate(async () => {
+      const attr = (selector, name) => document.querySelector(selector)?.getAttribute(name);
+      const status = async (path) => (await fetch(path)).status;
+      const manifest = await (await fetch(attr('link[rel=manifest]', 'href'))).json();
+      return { lang: document.documentElement.lang, description: !!attr('meta[name=description]', 'content'),
+        theme: attr('meta[name=theme-color]', 'content'), icon: await status(attr('link[rel=icon]', 'href')),
+        manifestIcon: await status(manifest.icons[0].src), start: await status(manifest.start_url), name: manifest.name };
+    });
+    assert.deepEqual(found, { lang: 'en', description: true, theme: '#25304a', icon: 200, manifestIcon: 200, start: 200, name: 'trivelo' });
+  },
+
+  // A phone held upright: the page suggests turning it (and full screen where the browser
+  // offers it) and keeps the game's layout; held on its side, it says nothing.
+  async upright() {
+    for (const [width, height, shown] of [[390, 844, true], [844, 390, false]]) {
+      const page = await openPage({ width, height, touch: true });
+      const [visible, scale] = await page.evaluate(() => [getComputedStyle(document.getElementById('upright')).display !== 'none',
+        window.trivelo.view.scale]);
+      assert.equal(visible, shown, `${width} x ${height}: the hint to turn the phone`);
+      assert.ok(scale > 0, 'the game is not laid out');
+      await page.close();
+    }
+  },
+
+  // Every address of the page is its own folder's: served from any path of a server, it
+  // loads and plays.
+  async subpath() {
+    const root = join(work, 'server-root');
+    cpSync(site, join(root, 'games', 'trivelo'), { recursive: true });
+    const { url } = await serve(root);
+    const page = await openPage({ from: `${url}games/trivelo/` });
+    await place(page, 'rood', 10);
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'under a sub-path, no music played');
+    const lines = await linesOf(page);
+    assert.ok(!lines.some((l) => /cannot|pageerror|policy/.test(l)), lines.join('\n'));
+  },
+
+  // Whatever the page needs and cannot have, it says so on the page, never a blank one:
+  // its program, a font, a page opened from the disk.
+  async blank() {
+    const fonts = readdirSync(join(pageDir, 'fonts'));
+    for (const [what, from, said] of [
+      ['without its wasm', testSite('no-wasm', ['trivelo.wasm']), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
+      ['without its script', testSite('no-script', ['trivelo-page.js']), /trivelo has not started yet: its script has not come/],
+      ['without a font', testSite('no-font', [`fonts/${fonts[0]}`]), /trivelo could not start: a font of the game did not load/],
+      ['from the disk', `file://${join(site, 'index.html')}`, /cannot start from a file on the disk: serve its folder/],
+    ]) {
+      const page = await openPage({ from, ready: false });
+      // The script's line, or the page's own where even its script does not run.
+      const shown = () => {
+        const line = [document.getElementById('notice'), document.getElementById('stalled')]
+          .find((e) => getComputedStyle(e).display !== 'none' && getComputedStyle(e).opacity === '1');
+        return line ? line.textContent : null;
+      };
+      const notice = await page.waitFor(shown, null, 15000, `a page ${what} says nothing`);
+      assert.match(notice, said, `a page ${what}`);
+      await page.close();
+    }
+  },
+
   // On a touch screen at twice the pixel density (where the engine's driver can set the
   // density): the canvas has a device pixel for each pixel, and a tap places a motif
   // (rood in slot 10, whose label has characters).
@@ -230,7 +300,10 @@ const cases = {
     const page = await openPage();
     const rect = await page.evaluate(() => {
       const s = [...document.querySelectorAll('#texts span')].find((e) => e.dataset.element === 'titel');
-      const r = s.getBoundingClientRect();
+      // Where its glyphs lie, without the span's padding.
+      const glyphs = document.createRange();
+      glyphs.selectNodeContents(s);
+      const r = glyphs.getBoundingClientRect();
       return [r.left, r.top, r.width, r.height];
     });
     await page.move(rect[0] + 1, rect[1] + rect[3] / 2);
@@ -238,6 +311,18 @@ const cases = {
     await page.move(rect[0] + rect[2] + 3, rect[1] + rect[3] / 2, 5);
     await page.up();
     assert.equal(await page.evaluate(() => window.getSelection().toString()), 'trivelo');
+    // Another text that changes (the level, by a drag of the knob) leaves the selection.
+    const [kx, ky] = await toPage(page, ...centre(bounds('slider.knop')));
+    const level = await textOf(page, 'slider.textInput.displaylevel');
+    await page.evaluate(() => { window.triveloSelected = window.getSelection().getRangeAt(0); });
+    await page.move(kx, ky);
+    await page.down();
+    await page.move(kx + 30, ky, 3);
+    await page.up();
+    await page.waitFor((b) => [...document.querySelectorAll('#texts span')]
+      .some((s) => s.dataset.element === 'slider.textInput.displaylevel' && s.textContent !== b), level, 5000, 'the knob moved nothing');
+    assert.equal(await page.evaluate(() => { const r = window.triveloSelected; return r.toString(); }), 'trivelo',
+      'a change of another text took the title\'s text away');
     await page.type('xyz');
     await page.press('Backspace');
     assert.equal(await textOf(page, 'titel'), 'trivelo', 'typing changed the title');
@@ -302,6 +387,7 @@ const cases = {
   // the browser cancels does nothing, even on the quit button.
   async fingers() {
     const page = await openPage({ touch: true });
+    if (!page.fingers) throw new Skip('the driver of this engine has no touches of several fingers');
     const level = () => settledText(page, 'slider.textInput.displaylevel');
     const [kx, ky] = await toPage(page, ...centre(bounds('slider.knop')));
     const [rx, ry] = await toPage(page, slotX(10), rowUpperY('rood'));
@@ -452,6 +538,64 @@ const cases = {
       assert.equal(frames, statSync(join(renders, `fragm${i + 1}.pcm`)).size / 4, `fragm${i + 1} decodes to another length`));
   },
 
+  // A page that the browser freezes while a chain plays (its script stands still, here
+  // for longer than the chain's first fragment, so the seam falls while frozen) goes on
+  // in step when it comes back: the hand-off falls on its frame and starts whole, nothing
+  // is started part-way.
+  async freeze() {
+    const page = await openPage();
+    const expected = nativeStarts();
+    for (const [m, slot] of chain) await place(page, m, slot);
+    const first = expected[expected.length - 2].fragment;
+    await page.waitFor((f) => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === f), first, 10000,
+      'the chain did not start');
+    const frozenFor = expected[expected.length - 1].frame - expected[expected.length - 2].frame;
+    await page.evaluate(async (frames) => {
+      document.dispatchEvent(new Event('freeze'));
+      const ctx = window.trivelo.player.ctx;
+      // A browser freezes a page once its handlers have run; its audio stops as soon.
+      for (const t = performance.now(); ctx.state === 'running' && performance.now() - t < 500;) {
+        await new Promise((done) => setTimeout(done, 1));
+      }
+      for (const t = performance.now(); performance.now() - t < frames / 48 + 1500;);
+      document.dispatchEvent(new Event('resume'));
+    }, frozenFor);
+    const handOff = expected.slice(-2).map((e) => e.fragment);
+    await page.waitFor((pair) => window.trivelo.sound.filter((e) => e.kind === 'start').slice(-2)
+      .map((e) => e.fragment).join() === pair.join(), handOff, 20000, 'the chain did not hand over after the freeze');
+    const log = await soundLog(page);
+    const starts = log.filter((e) => e.kind === 'start');
+    assert.equal(starts.at(-1).frame - starts.at(-2).frame, frozenFor, 'the seam moved');
+    const scheduled = log.filter((e) => e.kind === 'scheduled');
+    assert.deepEqual(scheduled.slice(-1).map((e) => [e.fragment, e.late]), [[handOff[1], 0]], JSON.stringify(scheduled));
+  },
+
+  // A browser that decodes no Ogg: the page's own decoder gives the music, at the renders'
+  // lengths and as the engine's own decoder has it (to the last bit of its 16-bit samples).
+  async ogg() {
+    const page = await openPage({ query: 'ogg=none' });
+    const found = await page.evaluate(async () => {
+      const { Sound } = await import('./sound.js');
+      const ctx = new OfflineAudioContext(2, 1, 48000);
+      const sound = new Sound(window.trivelo.soundFigures, [], ctx);
+      await sound.load();
+      const bytes = await (await fetch((await import('./files.js')).music[0])).arrayBuffer();
+      const engine = await window.triveloOwnDecoder(ctx, bytes);
+      const [a, b] = [sound.buffers[1].getChannelData(0), engine.getChannelData(0)];
+      let worst = 0;
+      for (let i = 0; i < a.length; ++i) worst = Math.max(worst, Math.abs(a[i] - b[i]));
+      return { lengths: sound.buffers.slice(1).map((x) => x && x.length), worst, own: typeof createVorbis === 'function' };
+    });
+    assert.ok(found.own, 'the page did not take its own decoder');
+    console.log(`the page's decoder against the engine's: at most ${found.worst.toExponential(2)} apart`);
+    const renders = join(dirname(trace), 'fragments');
+    found.lengths.forEach((frames, i) =>
+      assert.equal(frames, statSync(join(renders, `fragm${i + 1}.pcm`)).size / 4, `fragm${i + 1} decodes to another length`));
+    assert.ok(found.worst < 1e-4, `the page's decoder differs from the engine's by ${found.worst}`);
+    const lines = await linesOf(page);
+    assert.ok(!lines.some((l) => /cannot be played|pageerror|policy/.test(l)), lines.join('\n'));
+  },
+
   // The page's player on an offline context, rendered: a start lands on its frame, a
   // volume change glides over its ramp and a second one inside that glide goes on from
   // where it stands, a stop of all sounds fades over its fade, and after that there is
@@ -557,15 +701,59 @@ const cases = {
     await place(page, 'donkerblauw', 9);
     await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === 4),
       null, 5000, 'a good fragment did not play');
+    await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, 'the music never all came');
     const lines = await linesOf(page);
-    const said = (n) => lines.filter((l) => l.includes(`fragm${n}.ogg cannot be played`)).length;
+    const said = (n) => lines.filter((l) => new RegExp(`fragm${n}\\.[0-9a-f]+\\.ogg cannot be played`).test(l)).length;
     assert.equal(said(6), 1, 'the missing file was not reported once');
     assert.equal(said(8), 1, 'the corrupt file was not reported once');
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
   },
 
+  // After the first visit the page loads and plays with its server gone, with the
+  // engine's decoder or its own.
+  async offline() {
+    for (const query of ['', 'ogg=none']) {
+      const { server, url } = await serve(site);
+      const page = await openPage({ from: url, query });
+      if (!await page.evaluate(() => !!navigator.serviceWorker)) throw new Skip('this engine has no service workers here');
+      await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
+      await page.waitFor(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated'), null, 20000,
+        'the page\'s service worker never became active');
+      server.kill();
+      await new Promise((done) => server.once('exit', done));
+      await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
+      await page.waitFor(() => !window.before && document.documentElement.dataset.ready, null, 20000, `${query}: the page did not load offline`);
+      await place(page, 'rood', 10);
+      await labelled(page, 10, true, `${query}: offline, a press placed nothing`);
+      await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, `${query}: offline, the music did not play`);
+      await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, `${query}: offline, the music did not all come`);
+      const lines = await linesOf(page);
+      assert.ok(!lines.some((l) => /cannot be played|pageerror/.test(l)), lines.join('\n'));
+      await page.close();
+    }
+  },
+
+  // The music comes after the first frame, in the order of need: a press on a fragment
+  // whose music has not come puts it next; meanwhile a quiet mark says that music is on
+  // its way, and goes once all of it is here.
+  async order() {
+    const page = await openPage({ query: 'music=slow' });
+    assert.ok(await page.evaluate(() => !document.getElementById('loading').hidden), 'no mark while the music comes');
+    await place(page, 'rood', 10);
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'the press was never heard');
+    // Counted from the press's start request, which an engine that runs its context late
+    // makes only then.
+    const [fetched, log, before] = await page.evaluate(() => [window.triveloFetched, window.trivelo.sound, window.triveloAskedBefore]);
+    const start = log.findIndex((e) => e.kind === 'start');
+    const [wanted, asked] = [log[start].fragment, before[start]];
+    assert.ok(fetched.indexOf(`fragm${wanted}`) <= asked + 1, `the pressed fragment came only as ${fetched.indexOf(`fragm${wanted}`) + 1}th: ${fetched}`);
+    assert.equal(fetched[0], 'fragm1', 'the music does not start with the first fragment');
+    await page.waitFor(() => document.getElementById('loading').hidden, null, 20000, 'the mark stays once all music is here');
+  },
+
   // The server answers a URL with an escape that stands for no character with 400 and
-  // goes on serving; no path, and no link, leads out of its folder.
+  // goes on serving; no path, and no link, leads out of its folder. It keeps to the
+  // protocol, sends compressed copies and lets browsers keep what they have.
   async serve() {
     const dir = join(work, 'site');
     mkdirSync(dir);
@@ -580,6 +768,36 @@ const cases = {
     assert.equal(await status('/'), 200);
     for (const path of ['/../outside.txt', '/..%2Foutside.txt', '/%2E%2E/outside.txt', '/a/..%2F..%2F..%2Foutside.txt', '/link.txt'])
       assert.equal(await status(path), 404, path);
+    // Only GET and HEAD, and it says so; a request line without a version is refused.
+    const answer = (options) => new Promise((done, fail) => {
+      request(new URL(url), options, (r) => { const body = []; r.on('data', (d) => body.push(d)); r.on('end', () => done({ statusCode: r.statusCode, headers: r.headers, body: Buffer.concat(body) })); })
+        .on('error', fail).end();
+    });
+    const posted = await answer({ method: 'POST' });
+    assert.deepEqual([posted.statusCode, posted.headers.allow], [405, 'GET, HEAD']);
+    const raw = await new Promise((done, fail) => {
+      const socket = connect(new URL(url).port, '127.0.0.1', () => socket.write('GET /\r\n\r\n'));
+      let text = '';
+      socket.on('data', (d) => { text += d; }).on('end', () => done(text)).on('error', fail);
+    });
+    assert.match(raw, /^HTTP\/1\.1 400 /, 'a request line without a version was answered');
+    // The compressed copy where the browser takes it and it is not older than its file;
+    // an ETag that a second request gives back is answered with 304 and no body.
+    writeFileSync(join(dir, 'index.html.br'), brotliCompressSync('the page\n'));
+    const plain = await answer({ path: '/' });
+    const packed = await answer({ path: '/', headers: { 'accept-encoding': 'gzip, br' } });
+    assert.equal(packed.headers['content-encoding'], 'br');
+    assert.equal(String(brotliDecompressSync(packed.body)), 'the page\n');
+    assert.equal(plain.headers['content-encoding'], undefined);
+    const again = await answer({ path: '/', headers: { 'if-none-match': plain.headers.etag } });
+    assert.deepEqual([again.statusCode, again.body.length], [304, 0]);
+    // A file whose name carries its content is kept for good, any other asked for again.
+    writeFileSync(join(dir, 'song.0123456789.ogg'), 'music\n');
+    assert.equal((await answer({ path: '/song.0123456789.ogg' })).headers['cache-control'], 'public, max-age=31536000, immutable');
+    assert.equal(plain.headers['cache-control'], 'no-cache');
+    utimesSync(join(dir, 'index.html.br'), 0, 0);
+    const stale = await answer({ path: '/', headers: { 'accept-encoding': 'br' } });
+    assert.equal(stale.headers['content-encoding'], undefined, 'a compressed copy older than its file was sent');
     assert.equal(server.exitCode, null, 'the server ended');
   },
 
@@ -615,10 +833,12 @@ const cases = {
   },
 };
 
+// A case that cannot be run in this engine, for want of a driver's means, says why.
+class Skip extends Error {}
 Object.assign(cases, accessCases({ openPage, bounds, target, place, until }));
 
 const failures = [];
-let passed = 0;
+let passed = 0, skipped = 0;
 try {
   for (const name of caseNames) assert.ok(cases[name], `no case ${name}`);
   const pulse = await startPulse(work);
@@ -634,6 +854,11 @@ try {
       ++passed;
       console.log(`ok ${engineName}.${name} (${Date.now() - t0} ms)`);
     } catch (e) {
+      if (e instanceof Skip) {
+        ++skipped;
+        console.log(`skipped ${engineName}.${name}: ${e.message}`);
+        continue;
+      }
       failures.push(name);
       console.log(`FAIL ${engineName}.${name} (${Date.now() - t0} ms): ${e.stack || e}`);
     } finally {
@@ -648,5 +873,6 @@ try {
   await browsersGone();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failures.length} failed${failures.length ? `: ${failures.join(' ')}` : ''}`);
+if (failures.length) console.log(`failed in ${engineName}: ${failures.join(' ')}`);
+console.log(`${passed} passed, ${failures.length} failed, ${skipped} skipped`);
 process.exitCode = failures.length ? 1 : 0;
