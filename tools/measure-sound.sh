@@ -25,7 +25,7 @@ ROOT=$(root_space)
 
 echo "== mixer CPU (two voices, 512-frame blocks)"
 "$BUILD/bench/sound/trivelo-bench-mixer" --benchmark_min_time=1 2>/dev/null | grep mixOne |
-    awk '{ printf "%s us per second of audio = %.3f %% of one core (goal < 0.5 %%)\n", $2, $2 / 10000 }'
+    sed -n 's/.*core_percent=\([0-9.e+-]*\).*/mixing takes \1 % of one core (goal < 0.5 %)/p'
 
 echo "== press to first sample mixed, dummy driver (its clock runs 5 % fast; 100 presses)"
 SDL_AUDIODRIVER=dummy "$BUILD/trivelo-sound-measure" latency 100
