@@ -5,6 +5,7 @@
 #include "playback/fragment_timing.hpp"
 
 #include <SDL.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,23 +61,38 @@ SdlSoundDevice::~SdlSoundDevice()
 
 bool SdlSoundDevice::openDevice(long long resumeAt)
 {
-    // SDL's PulseAudio stream asks the server to buffer exactly one block: with the small
-    // ones a server that is a little late runs dry between two of our callbacks, which no
-    // callback's timing shows. Such a device gets the larger blocks from the start.
+    // On PulseAudio our own stream, which keeps the server's queue fed on a loaded machine
+    // (hosts/sound/pulse_stream.hpp); elsewhere SDL's device.
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver && SDL_strcmp(driver, "pulseaudio") == 0) blockFrames_ = fallbackBufferFrames;
-    SDL_AudioSpec want {};
-    want.freq = sound::sampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = sound::channels;
-    want.samples = static_cast<Uint16>(blockFrames_);
-    want.callback = &SdlSoundDevice::callback;
-    want.userdata = this;
-    SDL_AudioSpec have {};
-    // No changes allowed: SDL converts to what the hardware takes, and our frames stay
-    // 48 kHz frames, so the clock stays exact.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) return false;
+    if (driver && SDL_strcmp(driver, "pulseaudio") == 0) {
+        const char* problem = "";
+        pulse_ = sound::PulseStream::open(&SdlSoundDevice::callback, this, &problem);
+        if (!pulse_) {
+            SDL_SetError("%s", problem);
+            return false;
+        }
+        blockFrames_ = sound::PulseStream::blockFrames;
+        device_ = pulseDevice;
+        // What SDL does for its own audio thread: the highest priority the system grants
+        // (a nice value, from the kernel or through RealtimeKit); none granted, none taken.
+        SDL_LinuxSetThreadPriorityAndPolicy(pulse_->threadId(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
+    } else {
+        // Back from PulseAudio's small blocks (its server gone, another driver found):
+        // SDL's first block again.
+        if (blockFrames_ == sound::PulseStream::blockFrames) blockFrames_ = bufferFrames;
+        SDL_AudioSpec want {};
+        want.freq = sound::sampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = sound::channels;
+        want.samples = static_cast<Uint16>(blockFrames_);
+        want.callback = &SdlSoundDevice::callback;
+        want.userdata = this;
+        SDL_AudioSpec have {};
+        // No changes allowed: SDL converts to what the hardware takes, and our frames stay
+        // 48 kHz frames, so the clock stays exact.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_ == 0) return false;
+    }
     // The mixer is idle while no device is open: it can be set up from here.
     mixer_.reset(resumeAt);
     mixer_.setVolume(volume_, balance_, resumeAt);
@@ -84,7 +100,10 @@ bool SdlSoundDevice::openDevice(long long resumeAt)
         if (ringsAt(v, resumeAt)) mixer_.resumeFragment(v.fragment, v.start);
     lastCallbackMicros_.store(0);
     openedAt_ = steadyMicros();
-    SDL_PauseAudioDevice(device_, 0);
+    if (pulse_)
+        pulse_->start();
+    else
+        SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
@@ -92,8 +111,18 @@ void SdlSoundDevice::closeDevice()
 {
     if (device_ == 0) return;
     // Waits for a callback in progress: afterwards the mixer is ours alone.
-    SDL_CloseAudioDevice(device_);
+    if (pulse_) {
+        earlierUnderruns_ += pulse_->underruns();
+        pulse_.reset();
+    } else {
+        SDL_CloseAudioDevice(device_);
+    }
     device_ = 0;
+}
+
+bool SdlSoundDevice::streamStopped() const
+{
+    return pulse_ ? pulse_->failed() : SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
 void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
@@ -142,7 +171,7 @@ long long SdlSoundDevice::ticksDue()
     // nothing about the device: it is judged from now on.
     if (clock_.look(now, tick_) > sound::TickClock::awayMicros) watchFrom_ = now;
     // A device that stopped without its event reaching us is lost all the same.
-    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) loseDevice();
+    if (device_ != 0 && streamStopped()) loseDevice();
     // So is one that has stopped asking for sound: the ticks must not stop with it.
     if (device_ != 0 && now - lastLive() > stalledMicros) loseDevice();
     // Small blocks that the device cannot keep fed: the larger ones from here on, on the
@@ -250,7 +279,8 @@ bool SdlSoundDevice::ringsAt(const sound::StartedVoices::Voice& v, long long pos
 SdlSoundDevice::Figures SdlSoundDevice::figures() const
 {
     return {device_ != 0, mixer_.lateRequests(), mixer_.droppedRequests(), mixer_.clippedSamples(), callbacks_.load(),
-        lateCallbacks_.load(), slowCallbacks_.load(), losses_, reopens_, blockFrames_};
+        lateCallbacks_.load(), slowCallbacks_.load(), earlierUnderruns_ + (pulse_ ? pulse_->underruns() : 0), losses_,
+        reopens_, blockFrames_};
 }
 
 std::unique_ptr<SoundDevice> openSoundDevice()

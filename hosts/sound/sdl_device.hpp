@@ -3,11 +3,13 @@
 // read its figures; the game only needs the SoundDevice interface.
 //
 // Output: 48 kHz, stereo, s16, in blocks of 256 frames (5.3 ms), or of 512 (10.7 ms) on
-// a device that cannot keep up with the smaller ones and on PulseAudio (see openDevice());
-// SDL converts if the hardware wants otherwise.
+// a device that cannot keep up with the smaller ones; SDL converts if the hardware wants
+// otherwise. On PulseAudio, our own stream through libpulse instead, in blocks of 128
+// frames with a few of them queued at the server (hosts/sound/pulse_stream.hpp).
 #pragma once
 
 #include "hosts/sound/mixer.hpp"
+#include "hosts/sound/pulse_stream.hpp"
 #include "hosts/sound/sound_device.hpp"
 #include "hosts/sound/tick_clock.hpp"
 
@@ -22,8 +24,8 @@ public:
     // The block asked for first: a press is heard within a block of it.
     static constexpr int bufferFrames = 256;
     // The block after a callback at 256 frames came late enough to run the device dry
-    // (see callback()): the device cannot keep to the small blocks (a PulseAudio server
-    // under load, say), and the larger ones keep it fed.
+    // (see callback()): the device cannot keep to the small blocks, and the larger ones
+    // keep it fed.
     static constexpr int fallbackBufferFrames = 512;
     static constexpr int dryCallbacksBeforeFallback = 1;
     static constexpr long long probationCallbacks = 100;
@@ -61,6 +63,9 @@ public:
         bool onDevice;
         long long lateRequests, droppedRequests, clippedSamples;
         long long callbacks, lateCallbacks, slowCallbacks;
+        // Times the server found the stream dry, over every stream so far (PulseAudio's
+        // alone report them).
+        long long underruns;
         long long deviceLosses, reopens;
         int blockFrames;
     };
@@ -79,6 +84,8 @@ private:
     // When the device last showed that it lives (or when we began to watch it).
     long long lastLive() const;
     void closeDevice();
+    // The open device has stopped playing for good (its server gone, say).
+    bool streamStopped() const;
     static void callback(void* self, std::uint8_t* stream, int bytes);
     long long position() const { return clock_.positionOf(tick_); }
     long long blockMicros() const { return 1000000LL * blockFrames_ / sound::sampleRate; }
@@ -87,6 +94,10 @@ private:
     sound::Mixer mixer_;
     sound::Recordings recordings_;
     sound::TickClock clock_ {tickLead, pressLead};
+    // SDL's number of the open device, 0 while none is, pulseDevice while pulse_ plays:
+    // SDL numbers its devices from 2 up, and never reaches this one.
+    static constexpr std::uint32_t pulseDevice = 0xffffffffu;
+    std::unique_ptr<sound::PulseStream> pulse_;
     std::uint32_t device_ = 0;
     long long tick_ = 0;
     bool inTick_ = false;
@@ -104,7 +115,7 @@ private:
 
     std::atomic<long long> lastCallbackMicros_ {0};
     std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, dryCallbacks_ {0}, slowCallbacks_ {0};
-    long long losses_ = 0, reopens_ = 0;
+    long long losses_ = 0, reopens_ = 0, earlierUnderruns_ = 0;
 };
 
 } // namespace trivelo
