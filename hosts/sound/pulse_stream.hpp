@@ -4,11 +4,12 @@
 //
 // SDL's stream asks the server for one block of latency in all, which the server splits
 // between the sink's buffer and the stream's, so a refill that comes a little late on a
-// loaded machine finds the stream dry. This one keeps six small blocks queued for a sink
-// that holds one of its own, and tops the queue up a block at a time: a new sound waits
-// behind about as much as behind SDL's 512-frame block (measured at the sink, within a
-// millisecond), and a refill may come some 13 ms late before the sink runs dry. Each time
-// it does run dry the server says so, and underruns() counts it.
+// loaded machine finds the stream dry. This one keeps three 256-frame blocks queued for a
+// sink that holds one of its own, and tops the queue up a block at a time: a new sound
+// waits behind less than behind SDL's 512-frame block (measured at the sink), and a refill
+// may come some 10 ms late before the sink runs dry. Smaller blocks with more of them
+// queued wake the thread twice as often for no fewer underruns. Each time the stream does
+// run dry the server says so, and underruns() counts it.
 //
 // The blocks are mixed on libpulse's own thread, by `fill`, as SDL's callback would be.
 #pragma once
@@ -28,8 +29,8 @@ public:
     using Fill = void (*)(void* user, std::uint8_t* stream, int bytes);
 
     // Frames of a block (the sink's own buffer too), and the frames queued at the server.
-    static constexpr int blockFrames = 128;
-    static constexpr int queuedFrames = 6 * blockFrames;
+    static constexpr int blockFrames = 256;
+    static constexpr int queuedFrames = 3 * blockFrames;
 
     // Connected, or null when no server answers or it refuses the stream (why in
     // `problem`). Nothing is mixed until start().

@@ -141,7 +141,10 @@ void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
     const long long slack = self->callbacks_.load(std::memory_order_relaxed) < probationCallbacks
         ? self->blockMicros() / 4
         : self->blockMicros() / 2;
-    if (gap > self->blockMicros() + slack && gap < dryGapMicros) self->dryCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    // (Not on our PulseAudio stream: the server asks for blocks in bursts as it pleases, and
+    // says itself when the stream runs dry.)
+    if (!self->pulse_ && gap > self->blockMicros() + slack && gap < dryGapMicros)
+        self->dryCallbacks_.fetch_add(1, std::memory_order_relaxed);
     self->lastCallbackMicros_.store(start, std::memory_order_release);
     self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)), start);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);

@@ -4,8 +4,8 @@
 //
 // Output: 48 kHz, stereo, s16, in blocks of 256 frames (5.3 ms), or of 512 (10.7 ms) on
 // a device that cannot keep up with the smaller ones; SDL converts if the hardware wants
-// otherwise. On PulseAudio, our own stream through libpulse instead, in blocks of 128
-// frames with a few of them queued at the server (hosts/sound/pulse_stream.hpp).
+// otherwise. On PulseAudio, our own stream through libpulse instead, with a few blocks
+// queued at the server (hosts/sound/pulse_stream.hpp).
 #pragma once
 
 #include "hosts/sound/mixer.hpp"
