@@ -124,8 +124,10 @@ PulseStream::~PulseStream()
 void PulseStream::onContextState(pa_context* context, void* user)
 {
     auto* self = static_cast<PulseStream*>(user);
-    // The first state change comes on the loop's thread, before the stream exists.
-    if (self->threadId_.load(std::memory_order_relaxed) == 0) self->threadId_.store(gettid(), std::memory_order_release);
+    // The connection's changes come on the loop's thread (the first may come on ours, from
+    // pa_context_connect), before the stream exists.
+    if (self->threadId_.load(std::memory_order_relaxed) == 0 && pa_threaded_mainloop_in_thread(self->loop_))
+        self->threadId_.store(gettid(), std::memory_order_release);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) self->failed_.store(true, std::memory_order_release);
     pa_threaded_mainloop_signal(self->loop_, 0);
 }
