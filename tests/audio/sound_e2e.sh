@@ -85,8 +85,8 @@ handoff_gap() {
         awk -F 'sample=' '/^@sound start/ { s[n++] = $2 } END { if (n >= 2) print s[n - 1] - s[n - 2] }'
 }
 
-# The game's underruns so far, from its probe (TRIVELO_MEASURE), after a report that came
-# once the recording had reached frame FRAME... so that the count covers the sound so far.
+# The game's underruns so far, from its probe (TRIVELO_MEASURE): read from a report made
+# after this call, so that the count covers the sound played up to it.
 underruns_now() {
     local lines
     lines=$(grep -c '^probe second' "$WORK/game.err" || true)
@@ -100,13 +100,14 @@ underruns_now() {
 # the recording or underrun of the game's stream meanwhile: either moves all that follows,
 # and either is a click that a player hears.
 check_chain_on_grid() {
-    local before
+    local before after measured=0
     before=$(underruns_now)
-    measure_chain || fail "$CHAIN_PROBLEM"
+    measure_chain || measured=1
+    # A dropout or an underrun is named first: it explains a chain off the grid.
     [ -z "$DROPOUT" ] || fail "the recording dropped out at frame $DROPOUT"
-    local after
     after=$(underruns_now)
     [ "$after" -eq "$before" ] || fail "the server found the game's stream dry $((after - before)) times during the chain"
+    [ "$measured" -eq 0 ] || fail "$CHAIN_PROBLEM"
 }
 
 # The first run of 64 or more silent frames in frames [from, to) of the recording.
