@@ -1,8 +1,9 @@
 // The script fuzzer: any bytes as a trivelo-trace script. The reader must not crash, and
 // a script ends with status 0 (also when the quit button ends it) or 2 (a bad line).
 //
-// "tick 2000000000" is a good script that takes hours; the clock's speed is measured in
-// bench/, not here, so scripts that ask for more than maxTicks ticks in all are skipped.
+// A run may take an hour of play (144000 ticks), a tenth of a second: too slow for a
+// fuzzer's many runs. The clock's speed is measured in bench/, not here, so scripts that
+// ask for more than maxTicks ticks in all are skipped.
 #include "tools/trace/trace_script.hpp"
 
 #include <charconv>

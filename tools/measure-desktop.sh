@@ -1,28 +1,45 @@
 #!/usr/bin/env bash
 # measure-desktop.sh [BUILD_DIR]: the desktop game measured as a user meets it, each
-# figure beside the same figure of a minimal SDL2 program (tools/measure/minimal_sdl.c:
-# the same window and software renderer, one clear, one present, waiting on events) run
-# in the same X server in the same run, and their ratio. Prints a markdown table.
+# figure beside the same figure of a minimal SDL2 program (tools/measure/minimal_sdl.c)
+# run in the same X server in the same run, and their ratio. Prints a markdown table.
+# What each side does, figure by figure:
 #
-#   first frame       process start to the first present (median of 5)
-#   CPU idle          nothing playing; the game and the X server, % of one core
-#   CPU chain         a chain of six fragments playing, at 810x606 and at 3240x2424,
-#                     beside the minimal program animating with whole-window presents and
-#                     with only the changed rectangle sent
-#   resize            810x606 to 3240x2424 until the first present at the new size
+#   first frame       both started by trivelo-first-pixel: process start to the first
+#                     change of the pixels in the middle of the X screen, where both
+#                     windows show (median of 5 alternating starts). Both on SDL's dummy
+#                     sound driver, both without Xlib's compose table (the game sets
+#                     XCOMPOSEFILE=/dev/null itself, the minimal program is given it). The
+#                     game: its whole start-up, first tick and first drawn frame; the
+#                     minimal program: the same window and software renderer, one clear,
+#                     one present.
+#   CPU idle          nothing playing, % of one core: the game (every thread) plus the X
+#                     server, beside the minimal program waiting on events plus the X
+#                     server.
+#   CPU chain         a chain of six fragments playing to the PulseAudio null sink, at
+#                     810x606 and at 3240x2424: the game (every thread: the loop, the
+#                     drawing, the sound stream's) plus the X server, beside the minimal
+#                     program animating a pointer-sized square 25 times a second and sending
+#                     only the changed rectangle, playing silence through SDL's own
+#                     PulseAudio stream (512-frame blocks), plus the X server. The note
+#                     gives each process alone and the minimal program that presents the
+#                     whole window.
+#   resize            810x606 to 3240x2424 until the first present at the new size (each
+#                     program's own report of its present)
 #   allocations       heap allocations of the whole process per present during a chain
-#   click to sound    a real click (xdotool) to the first audible frame in a PulseAudio
-#                     null sink's recording (tools/measure/sink_clock.cpp)
-#   peak memory       VmHWM after the whole solved song (SONG=0 leaves the song out)
+#   click to sound    a real click (xdotool) to the first audible frame in the null sink's
+#                     recording (tools/measure/sink_clock.cpp): the game's placement on its
+#                     own PulseAudio stream, the minimal program's tone on SDL's stream in
+#                     512-frame blocks
+#   peak memory       VmHWM after the whole solved song (SONG=0 leaves the song out), beside
+#                     the minimal program's after its 30 clicks, animating
 #
 # FIRST_ONLY=1 measures the first frame alone (some seconds); FIRST_RUNS sets how many
 # alternating starts its median is taken over (5 unless told); FIRST_OTHER=PROGRAM starts
 # another build of the game in the same turns and prints its row too (a before and after
 # under the same load).
 #
-# Sound goes to the dummy driver, then to the real PulseAudio sink. The game is
-# trivelo-measure, built with a probe that reports on stderr; the game itself has no
-# option for it. Not a test: it prints figures and takes about 6 minutes.
+# The game is trivelo-measure, built with a probe that reports on stderr; the game itself
+# has no option for it. Not a test: it prints figures and takes about 6 minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -33,7 +50,7 @@ FIRST_OTHER=${FIRST_OTHER:-}
 # A build tree is brought up to date; a folder of copied binaries is taken as it is.
 [ ! -f "$BUILD/CMakeCache.txt" ] ||
     cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-minimal-sdl trivelo-sink-clock \
-        trivelo-sound-measure >/dev/null
+        trivelo-first-pixel >/dev/null
 TRACE=$BUILD/trivelo-trace
 GAME=$BUILD/trivelo-measure
 MINIMAL=$BUILD/trivelo-minimal-sdl
@@ -42,11 +59,13 @@ FRAGMENT=$BUILD/fragments/fragm1.pcm
 . tools/measure/lib.sh
 ROOT=$(root_space)
 read_target
-# The minimal program's sound device has the block the game asks for first (BLOCK to set
-# another); the game's fragment 1 is what a click on slot 2 sounds.
-BLOCK=${BLOCK:-$(sed -n 's/.*int bufferFrames = \([0-9]*\);.*/\1/p' hosts/sound/sdl_device.hpp)}
+# The minimal program's sound: SDL's PulseAudio stream in 512-frame blocks, the smallest
+# that SDL's stream keeps fed there (BLOCK to set another). The game's fragment 1 is what a
+# click on slot 2 sounds.
+BLOCK=${BLOCK:-512}
 
 start_big_display
+start_pulse_recording
 table_head
 
 # Slots 3..7 first, then slot 2: its fragment hands on to each next one, some 30 s.
@@ -74,15 +93,12 @@ export SDL_AUDIODRIVER=dummy
 : >"$WORK/first.minimal"
 : >"$WORK/first.other"
 for run in $(seq "$FIRST_RUNS"); do
-    launch game "$GAME"
-    first_present_ms game >>"$WORK/first.game"
+    first_frame game "$GAME"
     game=$LAUNCHED
-    launch minimal "$MINIMAL"
-    first_present_ms minimal >>"$WORK/first.minimal"
+    first_frame minimal env XCOMPOSEFILE=/dev/null "$MINIMAL"
     minimal=$LAUNCHED
     if [ -n "$FIRST_OTHER" ]; then
-        launch other "$FIRST_OTHER"
-        first_present_ms other >>"$WORK/first.other"
+        first_frame other "$FIRST_OTHER"
         sleep 0.5
         end_process "$LAUNCHED"
     fi
@@ -93,7 +109,8 @@ for run in $(seq "$FIRST_RUNS"); do
     fi
 done
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-figure "first frame, ms (median of $FIRST_RUNS)" "$(median "$WORK/first.game")" "$(median "$WORK/first.minimal")"
+figure "first frame on the X screen, ms (median of $FIRST_RUNS)" "$(median "$WORK/first.game")" \
+    "$(median "$WORK/first.minimal")" "both without the compose table, on the dummy sound driver"
 [ -z "$FIRST_OTHER" ] ||
     figure "first frame of $FIRST_OTHER, ms" "$(median "$WORK/first.other")" "$(median "$WORK/first.minimal")"
 [ "$FIRST_ONLY" = 0 ] || exit 0
@@ -103,8 +120,12 @@ read -r gi gx <<<"$(cpu_over "$game" 5)"
 end_process "$game"
 read -r mi mx <<<"$(cpu_over "$minimal" 5)"
 end_process "$minimal"
-figure "CPU idle, % of one core" "$gi" "$mi"
-figure "CPU idle, X server %" "$gx" "$mx"
+plus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
+figure "CPU idle, program + X server, % of one core" "$(plus "$gi" "$gx")" "$(plus "$mi" "$mx")" \
+    "programs alone $gi / $mi, X $gx / $mx"
+
+# From here on both play to the PulseAudio null sink.
+export SDL_AUDIODRIVER=pulse
 
 # The minimal program animating with the same sound device, at 810x606 or 3240x2424.
 minimal_chain() {
@@ -125,15 +146,22 @@ minimal_chain small
 minimal_chain large
 mfull() { awk -v f="$2" '$1 == "full" { print $f }' "$WORK/minimal.$1"; }
 mdirty() { awk -v f="$2" '$1 == "dirty" { print $f }' "$WORK/minimal.$1"; }
+# chain_rows SIZE small|large: the rows of the game's chain figures (c x apr pps) just taken.
+chain_rows() {
+    local m mx
+    m=$(mdirty "$2" 2)
+    mx=$(mdirty "$2" 3)
+    figure "CPU chain $1, program + X server, % of one core" "$(plus "$c" "$x")" "$(plus "$m" "$mx")" \
+        "programs alone $c / $m, X $x / $mx; whole-window minimal + X $(plus "$(mfull "$2" 2)" "$(mfull "$2" 3)")"
+    figure "heap allocations per present, chain $1" "$apr" "$(mdirty "$2" 4)" "$pps presents/s"
+}
 
 launch game "$GAME"
 game=$LAUNCHED
 attach trivelo
 start_chain
 read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
-figure "CPU chain 810x606, % (dirty-rectangle minimal)" "$c" "$(mdirty small 2)" "whole-window minimal $(mfull small 2)"
-figure "CPU chain 810x606, X server %" "$x" "$(mdirty small 3)" "whole-window minimal $(mfull small 3)"
-figure "heap allocations per present, chain" "$apr" "$(mdirty small 4)" "$pps presents/s"
+chain_rows 810x606 small
 
 # Resizes, both ways twice; the figure is the median growth. resize_growths WHO PAUSE
 # writes the three growths' times to $WORK/resize.WHO.
@@ -158,16 +186,10 @@ figure "resize to 3240x2424 until drawn, ms (median of 3)" "$(median "$WORK/resi
 attach trivelo
 start_chain
 read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
-figure "CPU chain 3240x2424, % (dirty-rectangle minimal)" "$c" "$(mdirty large 2)" "whole-window minimal $(mfull large 2)"
-figure "CPU chain 3240x2424, X server %" "$x" "$(mdirty large 3)" "whole-window minimal $(mfull large 3)"
-figure "heap allocations per present, chain 3240x2424" "$apr" "$(mdirty large 4)" "$pps presents/s"
+chain_rows 3240x2424 large
 end_process "$game"
 
-# The real sink. The minimal program gets the block that the game's sound device keeps to
-# on it (it leaves the small blocks where the device runs dry with them).
-start_pulse_recording
-export SDL_AUDIODRIVER=pulse
-BLOCK=$("$BUILD/trivelo-sound-measure" latency 5 | sed -n 's/.*blocks of \([0-9]*\) frames.*/\1/p')
+# The click to the sink, then the whole song for the peak memory.
 launch game "$GAME"
 game=$LAUNCHED
 attach trivelo
@@ -176,7 +198,6 @@ erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
 read -r gmean gmax gmissed <<<"$(click_to_sink 30 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
 start_chain
-read -r c x apr pps <<<"$(chain_figures game "$game" 10)"
 if [ "$SONG" != 0 ]; then
     # Slots 3..21, then slot 2 starts the chain through all of them.
     for i in $(seq 1 19) 0; do place "${TARGET[$i]}" $((i + 2)); sleep 0.1; done
@@ -190,16 +211,12 @@ launch minimal "$MINIMAL" --audio "$BLOCK" --animate dirty
 attach trivelo-minimal
 sleep 1
 read -r mmean mmax mmissed <<<"$(click_to_sink 30 true aim_centre)"
-read -r mc mx ma _ <<<"$(chain_figures minimal "$LAUNCHED" 10)"
 mpeak=$(peak_mb "$LAUNCHED")
 end_process "$LAUNCHED"
 
 figure "click to first audible frame at the sink, mean ms" "$gmean" "$mmean" \
     "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; $BLOCK-frame blocks"
 figure "click to first audible frame at the sink, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 30"
-figure "CPU chain 810x606 on PulseAudio, % (dirty minimal with audio)" "$c" "$mc"
-figure "CPU chain 810x606 on PulseAudio, X server %" "$x" "$mx"
-figure "heap allocations per present, chain on PulseAudio" "$apr" "$ma"
 if [ "$SONG" != 0 ]; then
     figure "peak memory after the whole song, MB" "$gpeak" "$mpeak" "game now: $gmem"
 else

@@ -2,9 +2,10 @@
 # Prints the sound's figures: the mixer's CPU share; press to first sample mixed, on the
 # dummy driver and on PulseAudio; a real click on the game's window (xdotool, Xvfb) to the
 # first audible frame in a PulseAudio null sink's recording, beside the same for a
-# minimal SDL2 program with the same sound device (tools/measure/minimal_sdl.c), idle and
-# under a CPU hog on every core; chain seams and late onsets under the hog with the loop
-# stalled 200 ms now and then, and across device losses; underruns over a long chained
+# minimal SDL2 program on SDL's own stream to the same sink (tools/measure/minimal_sdl.c),
+# idle and under a CPU hog on the cores the machine's other work leaves idle; chain seams
+# and late onsets under the hog with the loop stalled 200 ms now and then, and across
+# device losses; underruns (the server's count for the game's stream) over a long chained
 # playback under the hog.
 #
 #   tools/measure-sound.sh [BUILD_DIR]     (default build/; LONG_SECONDS=600 for the soak)
@@ -25,7 +26,7 @@ ROOT=$(root_space)
 
 echo "== mixer CPU (two voices, 512-frame blocks)"
 "$BUILD/bench/sound/trivelo-bench-mixer" --benchmark_min_time=1 2>/dev/null | grep mixOne |
-    awk '{ printf "%s us per second of audio = %.3f %% of one core (goal < 0.5 %%)\n", $2, $2 / 10000 }'
+    sed -n 's/.*core_percent=\([0-9.e+-]*\).*/mixing takes \1 % of one core (goal < 0.5 %)/p'
 
 echo "== press to first sample mixed, dummy driver (its clock runs 5 % fast; 100 presses)"
 SDL_AUDIODRIVER=dummy "$BUILD/trivelo-sound-measure" latency 100
@@ -35,8 +36,10 @@ export SDL_AUDIODRIVER=pulse
 echo "== press to first sample mixed, PulseAudio (100 presses at random moments)"
 "$BUILD/trivelo-sound-measure" latency 100
 
-# The minimal program gets the block that the game's sound device keeps to on the sink.
-BLOCK=$("$BUILD/trivelo-sound-measure" latency 5 | sed -n 's/.*blocks of \([0-9]*\) frames.*/\1/p')
+# The minimal program plays through SDL's own PulseAudio stream in 512-frame blocks, the
+# smallest that SDL's stream keeps fed there (BLOCK to set another); the game through its
+# own stream (hosts/sound/pulse_stream.hpp).
+BLOCK=${BLOCK:-512}
 start_display
 erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
@@ -60,11 +63,11 @@ echo "== a real click to the first audible frame at the sink"
 table_head
 clicks idle
 hog_on
-clicks "under a CPU hog on $(nproc) cores"
+clicks "under a CPU hog ($HOG_COUNT threads beside the machine's load, $(nproc) cores)"
 hog_off
 
-echo "== a whole solved song (${SONG_SECONDS} s) under a CPU hog on $(nproc) cores, loop stalled 200 ms every 1..3 s"
 hog_on
+echo "== a whole solved song (${SONG_SECONDS} s) under a CPU hog ($HOG_COUNT threads), loop stalled 200 ms every 1..3 s"
 "$BUILD/trivelo-sound-measure" song "$SONG_SECONDS" 1
 hog_off
 
@@ -72,8 +75,8 @@ echo "== the song for 60 s with the device dropped every 7..10 s (as if unplugge
 "$BUILD/trivelo-sound-measure" song 60 lose
 
 if [ "$LONG_SECONDS" -gt 0 ]; then
-    echo "== underruns over ${LONG_SECONDS} s of chained playback under the CPU hog"
     hog_on
+    echo "== underruns over ${LONG_SECONDS} s of chained playback under the CPU hog ($HOG_COUNT threads)"
     "$BUILD/trivelo-sound-measure" song "$LONG_SECONDS" 0
     hog_off
 fi

@@ -5,6 +5,7 @@
 #include "playback/fragment_timing.hpp"
 
 #include <SDL.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,29 +62,47 @@ SdlSoundDevice::~SdlSoundDevice()
 
 bool SdlSoundDevice::openDevice()
 {
-    // SDL's PulseAudio stream asks the server to buffer exactly one block: with the small
-    // ones a server that is a little late runs dry between two of our callbacks, which no
-    // callback's timing shows. Such a device gets the larger blocks from the start.
+    // On PulseAudio our own stream, which keeps the server's queue fed on a loaded machine
+    // (hosts/sound/pulse_stream.hpp); elsewhere SDL's device.
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver && SDL_strcmp(driver, "pulseaudio") == 0) blockFrames_ = fallbackBufferFrames;
-    SDL_AudioSpec want {};
-    want.freq = sound::sampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = sound::channels;
-    want.samples = static_cast<Uint16>(blockFrames_);
-    want.callback = &SdlSoundDevice::callback;
-    want.userdata = this;
-    SDL_AudioSpec have {};
-    // No changes allowed: SDL converts to what the hardware takes, and our frames stay
-    // 48 kHz frames, so the clock stays exact.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) return false;
+    if (driver && SDL_strcmp(driver, "pulseaudio") == 0) {
+        const char* problem = "";
+        pulse_ = sound::PulseStream::open(&SdlSoundDevice::callback, this, &problem);
+        if (!pulse_) {
+            SDL_SetError("%s", problem);
+            return false;
+        }
+        blockFrames_ = sound::PulseStream::blockFrames;
+        device_ = pulseDevice;
+        // What SDL does for its own audio thread: the highest priority the system grants
+        // (a nice value, from the kernel or through RealtimeKit); none granted, none taken.
+        SDL_LinuxSetThreadPriorityAndPolicy(pulse_->threadId(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
+    } else {
+        // Back from PulseAudio's small blocks (its server gone, another driver found):
+        // SDL's first block again.
+        if (blockFrames_ == sound::PulseStream::blockFrames) blockFrames_ = bufferFrames;
+        SDL_AudioSpec want {};
+        want.freq = sound::sampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = sound::channels;
+        want.samples = static_cast<Uint16>(blockFrames_);
+        want.callback = &SdlSoundDevice::callback;
+        want.userdata = this;
+        SDL_AudioSpec have {};
+        // No changes allowed: SDL converts to what the hardware takes, and our frames stay
+        // 48 kHz frames, so the clock stays exact.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_ == 0) return false;
+    }
     // The mixer mixes silence until the stream takes over (takeOver()).
     mixer_.reset(0);
     lastCallbackMicros_.store(0);
     openedAt_ = steadyMicros();
     judgedFrom_ = -1;
-    SDL_PauseAudioDevice(device_, 0);
+    if (pulse_)
+        pulse_->start();
+    else
+        SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
@@ -111,21 +130,43 @@ void SdlSoundDevice::takeOver(long long now)
 {
     // With the callback held off, the mixer goes on from where the ticks stand, with the
     // volume and the voices that still ring there.
-    SDL_LockAudioDevice(device_);
+    if (pulse_)
+        pulse_->lock();
+    else
+        if (pulse_)
+        pulse_->lock();
+    else
+        SDL_LockAudioDevice(device_);
     const long long resumeAt = clock_.toStream(now);
     mixer_.reset(resumeAt);
     mixer_.setVolume(grid_.volume(), grid_.balance(), resumeAt);
     for (const sound::StartedVoices::Voice& v : grid_.voices().voices())
         if (sound::ringsAt(v.fragment, v.start, resumeAt)) mixer_.resumeFragment(v.fragment, v.start);
-    SDL_UnlockAudioDevice(device_);
+    if (pulse_)
+        pulse_->unlock();
+    else
+        if (pulse_)
+        pulse_->unlock();
+    else
+        SDL_UnlockAudioDevice(device_);
 }
 
 void SdlSoundDevice::closeDevice()
 {
     if (device_ == 0) return;
     // Waits for a callback in progress: afterwards the mixer is ours alone.
-    SDL_CloseAudioDevice(device_);
+    if (pulse_) {
+        earlierUnderruns_ += pulse_->underruns();
+        pulse_.reset();
+    } else {
+        SDL_CloseAudioDevice(device_);
+    }
     device_ = 0;
+}
+
+bool SdlSoundDevice::streamStopped() const
+{
+    return pulse_ ? pulse_->failed() : SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
 void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
@@ -144,7 +185,10 @@ void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
     const long long slack = self->callbacks_.load(std::memory_order_relaxed) < probationCallbacks
         ? self->blockMicros() / 4
         : self->blockMicros() / 2;
-    if (gap > self->blockMicros() + slack && gap < dryGapMicros) self->dryCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    // (Not on our PulseAudio stream: the server asks for blocks in bursts as it pleases, and
+    // says itself when the stream runs dry.)
+    if (!self->pulse_ && gap > self->blockMicros() + slack && gap < dryGapMicros)
+        self->dryCallbacks_.fetch_add(1, std::memory_order_relaxed);
     self->lastCallbackMicros_.store(start, std::memory_order_release);
     self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)), start);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
@@ -174,7 +218,7 @@ long long SdlSoundDevice::ticksDue()
     // nothing about the device: it is judged from now on.
     if (clock_.look(now, grid_.tick()) > sound::TickClock::awayMicros) watchFrom_ = now;
     // A device that stopped without its event reaching us is lost all the same.
-    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) loseDevice();
+    if (device_ != 0 && streamStopped()) loseDevice();
     // One that has stopped asking for sound is slow, not lost: the ticks must not stop
     // with it, and its stream stays for when it runs again.
     if (streaming() && now - lastLive() > slowMicros) {
@@ -265,7 +309,8 @@ void SdlSoundDevice::outputDeviceAdded()
 SdlSoundDevice::Figures SdlSoundDevice::figures() const
 {
     return {device_ != 0, mixer_.lateRequests(), mixer_.droppedRequests(), mixer_.clippedSamples(), callbacks_.load(),
-        lateCallbacks_.load(), slowCallbacks_.load(), losses_, reopens_, blockFrames_};
+        lateCallbacks_.load(), slowCallbacks_.load(), earlierUnderruns_ + (pulse_ ? pulse_->underruns() : 0), losses_,
+        reopens_, blockFrames_};
 }
 
 std::unique_ptr<SoundDevice> openSoundDevice()

@@ -3,13 +3,15 @@
 // read its figures; the game only needs the SoundDevice interface.
 //
 // Output: 48 kHz, stereo, s16, in blocks of 256 frames (5.3 ms), or of 512 (10.7 ms) on
-// a device that cannot keep up with the smaller ones and on PulseAudio (see openDevice());
-// SDL converts if the hardware wants otherwise.
+// a device that cannot keep up with the smaller ones; SDL converts if the hardware wants
+// otherwise. On PulseAudio, our own stream through libpulse instead, with a few blocks
+// queued at the server (hosts/sound/pulse_stream.hpp).
 #pragma once
 
 #include "hosts/sound/mixer.hpp"
 #include "hosts/shared/sound_device.hpp"
 #include "hosts/shared/tick_grid.hpp"
+#include "hosts/sound/pulse_stream.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +24,8 @@ public:
     // The block asked for first: a press is heard within a block of it.
     static constexpr int bufferFrames = 256;
     // The block after a callback at 256 frames came late enough to run the device dry
-    // (see callback()): the device cannot keep to the small blocks (a PulseAudio server
-    // under load, say), and the larger ones keep it fed.
+    // (see callback()): the device cannot keep to the small blocks, and the larger ones
+    // keep it fed.
     static constexpr int fallbackBufferFrames = 512;
     static constexpr int dryCallbacksBeforeFallback = 1;
     static constexpr long long probationCallbacks = 100;
@@ -66,6 +68,9 @@ public:
         bool onDevice;
         long long lateRequests, droppedRequests, clippedSamples;
         long long callbacks, lateCallbacks, slowCallbacks;
+        // Times the server found the stream dry, over every stream so far (PulseAudio's
+        // alone report them).
+        long long underruns;
         long long deviceLosses, reopens;
         int blockFrames;
     };
@@ -88,6 +93,8 @@ private:
     // When the device last showed that it lives (or when we began to watch it).
     long long lastLive() const;
     void closeDevice();
+    // The open device has stopped playing for good (its server gone, say).
+    bool streamStopped() const;
     static void callback(void* self, std::uint8_t* stream, int bytes);
     long long blockMicros() const { return 1000000LL * blockFrames_ / sound::sampleRate; }
 
@@ -95,6 +102,10 @@ private:
     sound::TickGrid grid_ {tickLead, pressLead};
     // The grid's clock, which the device moves between the stream and the steady clock.
     sound::TickClock& clock_ = grid_.clock();
+    // SDL's number of the open device, 0 while none is, pulseDevice while pulse_ plays:
+    // SDL numbers its devices from 2 up, and never reaches this one.
+    static constexpr std::uint32_t pulseDevice = 0xffffffffu;
+    std::unique_ptr<sound::PulseStream> pulse_;
     std::uint32_t device_ = 0;
     int blockFrames_ = bufferFrames;
     // The device was closed to be opened again with the larger blocks.
@@ -106,7 +117,7 @@ private:
 
     std::atomic<long long> lastCallbackMicros_ {0};
     std::atomic<long long> callbacks_ {0}, lateCallbacks_ {0}, dryCallbacks_ {0}, slowCallbacks_ {0};
-    long long losses_ = 0, reopens_ = 0;
+    long long losses_ = 0, reopens_ = 0, earlierUnderruns_ = 0;
 };
 
 // The default sound device through SDL's audio, with our mixer and the embedded

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # sound_e2e.sh CASE TRIVELO TRIVELO_TRACE FIND_ONSETS FRAGMENT_DIR TRIVELO_MEASURE: the real
 # game under Xvfb playing into a private PulseAudio null sink, recorded from the sink's
-# monitor. TRIVELO_MEASURE is the same game with a probe that reports its ticks.
+# monitor. TRIVELO_MEASURE is the same game with a probe that reports its ticks and the
+# times the server found its stream dry; a dry stream fails the test, whatever else it
+# shows. Waits are on the recording's own clock (frames recorded), not on fixed sleeps.
 #
 # Exits 77 (skipped) only when PulseAudio cannot start at all.
 set -euo pipefail
@@ -13,8 +15,10 @@ FRAGMENTS=$5
 TRIVELO_MEASURE=$6
 . "$(dirname "$0")/../../tools/game-window.sh"
 
-# The frames recorded so far.
+# The frames recorded so far, and a wait until N more than FROM are in.
 recorded() { echo $(($(stat -c %s "$WORK/rec.raw") / 4)); }
+recorded_past() { [ "$(recorded)" -ge "$1" ]; }
+wait_recorded() { wait_for 10 recorded_past $(($1 + $2)) || fail "the recording stopped at frame $(recorded)"; }
 
 # The loudest left/right sample of frames [from, to) of the recording.
 peak_between() {
@@ -27,9 +31,12 @@ peak_after_placing() {
     local before
     before=$(recorded)
     place lichtgroen 2
-    sleep 1
-    peak_between "$before" "$(recorded)"
+    wait_recorded "$before" 48000
+    peak_between "$before" $((before + 48000))
 }
+
+# Something louder than silence recorded from frame FROM on.
+sounded_since() { [ "$(peak_between "$1" "$(recorded)")" -gt 0 ]; }
 
 start_game_with_sound() {
     # lib.sh starts "$TRIVELO" with the dummy driver; this wrapper puts PulseAudio back.
@@ -53,7 +60,7 @@ setup() {
     start_display
     record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
     start_game_with_sound "$@"
-    sleep 0.5
+    wait_for 5 has_stream || fail "the game has no stream on the sink"
 }
 
 # The game's stream into the sink, by its number: a new number means a new device.
@@ -78,18 +85,29 @@ handoff_gap() {
         awk -F 'sample=' '/^@sound start/ { s[n++] = $2 } END { if (n >= 2) print s[n - 1] - s[n - 2] }'
 }
 
+# The game's underruns so far, from its probe (TRIVELO_MEASURE): read from a report made
+# after this call, so that the count covers the sound played up to it.
+underruns_now() {
+    local lines
+    lines=$(grep -c '^probe second' "$WORK/game.err" || true)
+    wait_for 3 bash -c "[ \$(grep -c '^probe second' '$WORK/game.err') -gt $lines ]" || fail "the probe stopped reporting"
+    awk '/^probe second/ { for (i = 1; i < NF; ++i) if ($i == "underruns") u = $(i + 1) } END { print u + 0 }' "$WORK/game.err"
+}
+
 # Places donkergroen in slot 3, then lichtgroen in slot 2 (fragments 2 and 1): the press
 # on slot 2 plays fragment 1, which hands off to fragment 2 at its hand-off frame, some
-# 3.7 s later. Fails unless fragment 2 begins on that tick's frame.
+# 3.7 s later. Fails unless fragment 2 begins on that tick's frame, and on any dropout in
+# the recording or underrun of the game's stream meanwhile: either moves all that follows,
+# and either is a click that a player hears.
 check_chain_on_grid() {
-    local attempt
-    for attempt in 1 2; do
-        measure_chain && return 0
-        # A recording that dropped out (the sink ran dry on a loaded machine) moves all
-        # that follows; measured again once, never passed as it is.
-        [ "$attempt" -eq 1 ] && [ -n "$DROPOUT" ] || fail "$CHAIN_PROBLEM"
-        echo "the recording dropped out at frame $DROPOUT; measuring the chain again"
-    done
+    local before after measured=0
+    before=$(underruns_now)
+    measure_chain || measured=1
+    # A dropout or an underrun is named first: it explains a chain off the grid.
+    [ -z "$DROPOUT" ] || fail "the recording dropped out at frame $DROPOUT"
+    after=$(underruns_now)
+    [ "$after" -eq "$before" ] || fail "the server found the game's stream dry $((after - before)) times during the chain"
+    [ "$measured" -eq 0 ] || fail "$CHAIN_PROBLEM"
 }
 
 # The first run of 64 or more silent frames in frames [from, to) of the recording.
@@ -103,12 +121,14 @@ measure_chain() {
     DROPOUT=
     gap=$(handoff_gap)
     [ -n "$gap" ] || fail "trivelo-trace rendered no hand-off"
-    place donkergroen 3
-    sleep 0.5
     local near
     near=$(recorded)
+    place donkergroen 3
+    wait_for 5 sounded_since "$near" || fail "the placement on slot 3 made no sound"
+    near=$(recorded)
     place lichtgroen 2
-    sleep 4.5
+    # Fragment 1 and the start of fragment 2, and a second to find it in.
+    wait_recorded "$near" $((gap + 48000))
     out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm" "$FRAGMENTS/fragm2.pcm" "$gap")
     echo "$out"
     read -r a aerr b berr < <(echo "$out" | tr '=\n' '  ' | awk '{ print $2, $4, $6, $8 }')
@@ -126,7 +146,7 @@ measure_chain() {
 }
 
 case_chain() {
-    setup
+    setup "$TRIVELO_MEASURE"
     check_chain_on_grid
 }
 
@@ -139,14 +159,18 @@ case_pause() {
     local stream
     stream=$(sink_input)
     [ -n "$stream" ] || fail "the game has no stream on the sink"
+    local from
+    from=$(recorded)
     place donkergroen 3
-    sleep 1
+    wait_for 5 sounded_since "$from" || fail "the placement made no sound"
+    # A second of the fragment, then the pause itself (the 3 s are what is tested).
+    wait_recorded "$from" 48000
     kill -STOP "$GAME_PID"
     sleep 3
     local resumed
     resumed=$(recorded)
     kill -CONT "$GAME_PID"
-    sleep 0.5
+    wait_recorded "$resumed" 24000
     [ "$(sink_input)" = "$stream" ] || fail "the stream changed from $stream to $(sink_input): the device was reopened"
     local peak
     peak=$(peak_between "$resumed" "$(recorded)")
@@ -170,12 +194,13 @@ case_late_server() {
     cat >"$WORK/trivelo-early" <<WRAP
 #!/bin/sh
 unset SDL_AUDIODRIVER
-PULSE_SERVER=unix:$WORK/pulse.sock ALSA_CARD=no_such_card exec "$TRIVELO_REAL"
+PULSE_SERVER=unix:$WORK/pulse.sock ALSA_CARD=no_such_card exec "$TRIVELO_MEASURE"
 WRAP
     chmod +x "$WORK/trivelo-early"
     TRIVELO=$WORK/trivelo-early start_game
     grep -q "no sound device" "$WORK/game.err" || fail "the game found a sound device before the server ran"
-    sleep 1.5
+    # Silent for over a second of ticks, so past a look for a device that found none.
+    wait_for 5 grep -q '^probe second 1 ' "$WORK/game.err" || fail "the game did not tick without a sound device"
     if ! start_pulse "$WORK"; then
         echo "SKIP: pulseaudio does not start:" >&2
         cat "$WORK/pulse.log" >&2
@@ -194,7 +219,8 @@ case_mute() {
     press_at "$cx" "$cy"
     mouse_to "$(shifted "$cx" -30)" "$cy"
     release_at "$(shifted "$cx" -80)" "$cy"
-    sleep 0.3
+    # The volume follows the knob a tick late: four ticks of the stream that clocks them.
+    wait_recorded "$(recorded)" 4800
     local peak
     peak=$(peak_after_placing)
     echo "peak after the press at level 0: $peak"

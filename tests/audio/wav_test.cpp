@@ -1,9 +1,11 @@
 // trivelo-trace --wav on the real fragment renders: the seams of a chain, the fade of stop
-// all sounds, the volume, and the headroom of the whole solved song.
+// all sounds, the volume, and the headroom of the whole solved song; and the WAV file's
+// refusal of more sound than its header can describe.
 #include "app/motifs.hpp"
 #include "composing/slot_lookup.hpp"
 #include "hosts/sound/fragment_sounds.hpp"
 #include "hosts/shared/sound_format.hpp"
+#include "tools/trace/wav_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,32 @@ TEST(WavOutput, SolvedSongNeverClips)
     for (std::int16_t s : run.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_LT(peak, 32767);
     EXPECT_GT(peak, 3000) << "the song sounds";
+}
+
+TEST(WavFile, RefusesMoreThanItsSizesHoldAndStaysAValidFileOfWhatCameBefore)
+{
+    const std::string path = ::testing::TempDir() + "trivelo-wav-too-long.wav";
+    const std::int16_t frame[2] = {1, -1};
+    {
+        WavFile wav(path);
+        wav.write(frame, 1);
+        ASSERT_TRUE(wav.ok());
+        // Refused on its length alone, before a sample is read: the buffer need not be there.
+        wav.write(frame, WavFile::maxFrames);
+        EXPECT_TRUE(wav.tooLong());
+        EXPECT_FALSE(wav.close());
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 48u);
+    const auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(le32(4), 40u) << "RIFF size";
+    EXPECT_EQ(le32(40), 4u) << "data size: the one frame";
 }
 
 } // namespace

@@ -46,7 +46,11 @@ TEST(TraceScript, BadLinesAreRejectedByLine)
              {"press - 10", "no element '-' on its clip's current frame"}, {"release slider 0x10", "not a number: '0x10'"},
              {"move", "usage: move X"}, {"print", "usage: print NAME..."},
              {"print blauw3", "no variable or element 'blauw3'"}, {"bounds fragm", "no element with an area 'fragm' on its clip's current frame"},
-             {"target 2", "usage: target"}, {"tick 100000001", "tick count 100000001 above the limit of 100000000"},
+             {"target 2", "usage: target"}, 
+             // The limit counts the whole run: the first line's tick and this one pass it.
+             {"tick 144000", "tick count 144000 takes the run past its limit of 144000 ticks (an hour of play)"},
+             {"press motieven.rood -1e300", "x '-1e300' is off the stage (0 to 540)"},
+             {"release slider.knop 540.01", "x '540.01' is off the stage (0 to 540)"},
              {"tick 99999999999", "not a tick count: '99999999999'"},
              {"jump\x1b[2J\x01'\\", "unknown command 'jump\\x1b[2J\\x01\\x27\\x5c'"},
              {"move 12345678901234567890123456789012345678901x", "not a number: "

@@ -40,10 +40,16 @@ end_process() {
     wait "$1" 2>/dev/null || true
 }
 
-# Milliseconds from LAUNCH_NS to NAME's first present.
-first_present_ms() {
-    wait_for 10 grep -q '^probe first-present' "$WORK/$1.err" || fail "$1 showed no frame"
-    awk -v t0="$LAUNCH_NS" '/^probe first-present/ { printf "%.1f\n", ($3 - t0) / 1e6; exit }' "$WORK/$1.err"
+# first_frame NAME COMMAND...: starts COMMAND under trivelo-first-pixel (stderr, the probe
+# lines, in $WORK/NAME.err), appends the milliseconds to its first frame on the X screen
+# to $WORK/first.NAME and leaves it running, its pid in LAUNCHED.
+first_frame() {
+    local name=$1 ms
+    shift
+    "$BUILD/trivelo-first-pixel" "$@" >"$WORK/$name.first" 2>"$WORK/$name.err" || fail "$name showed no frame"
+    read -r LAUNCHED ms <"$WORK/$name.first"
+    PIDS+=("$LAUNCHED")
+    echo "$ms" >>"$WORK/first.$name"
 }
 
 # The window titled exactly TITLE: WID, WIN_W, WIN_H.
@@ -125,8 +131,13 @@ click_to_sink() {
          END { printf "%.2f %.2f %d\n", n ? s / n : -1, x, m }' "$WORK/latencies"
 }
 
+# A CPU hog at nice 0 on the cores that the machine's other work leaves idle (the load
+# average's worth are taken to be busy already), so that every core is busy without
+# taking a shared machine from the others; HOG_THREADS to set the count.
 hog_on() {
-    for _ in $(seq "$(nproc)"); do
+    local threads=${HOG_THREADS:-$(awk -v n="$(nproc)" '{ t = n - int($1 + 0.5); print t < 1 ? 1 : t }' /proc/loadavg)}
+    HOG_COUNT=$threads
+    for _ in $(seq "$threads"); do
         sh -c 'while :; do :; done' &
         HOGS+=($!)
     done

@@ -2,11 +2,13 @@
 // against (tools/measure/minimal_sdl.c) prints too:
 //   probe first-present NANOS          the wall clock at the first present
 //   probe size W H NANOS               the first present at a new output size
-//   probe second S ticks T irregular I presents P allocations A
+//   probe second S ticks T irregular I presents P allocations A underruns U
 //                                      once a second: ticks run, tick numbers skipped or
 //                                      repeated so far, presents, and heap allocations of
-//                                      the whole process in that second
+//                                      the whole process in that second, and the times the
+//                                      sound server found the stream dry so far
 #include "hosts/desktop/probe.hpp"
+#include "hosts/sound/pulse_stream.hpp"
 #include "tools/measure/malloc_count.h"
 
 #include <cstdio>
@@ -56,8 +58,9 @@ void tickRan(long long tick)
     long long s = (now - firstTickAt) / 1000000000LL;
     while (s > second) {
         const long allocations = trivelo_malloc_count();
-        std::fprintf(stderr, "probe second %lld ticks %lld irregular %lld presents %lld allocations %ld\n", second,
-            ticksThisSecond, irregular, presentsThisSecond, allocations - allocationsAtSecond);
+        std::fprintf(stderr, "probe second %lld ticks %lld irregular %lld presents %lld allocations %ld underruns %lld\n",
+            second, ticksThisSecond, irregular, presentsThisSecond, allocations - allocationsAtSecond,
+            sound::pulseUnderrunsSoFar());
         std::fflush(stderr);
         allocationsAtSecond = allocations;
         ++second;

@@ -96,6 +96,7 @@ void printFigures(const SdlSoundDevice& d)
         f.lateCallbacks, f.slowCallbacks);
     std::printf("late requests %lld, dropped requests %lld, clipped samples %lld, device losses %lld, blocks of %d frames\n",
         f.lateRequests, f.droppedRequests, f.clippedSamples, f.deviceLosses, f.blockFrames);
+    std::printf("underruns %lld (the server found the stream dry)\n", f.underruns);
 }
 
 int latency(SdlSoundDevice& d, int presses)

@@ -1,8 +1,10 @@
 // trivelo-trace: a developer tool, not part of the game. Runs the core on the headless
 // host from a script on standard input and prints what happens:
 //
-//   tick [N]            run N ticks (default 1); the first tick is the start-up tick
-//   press PATH X        a press on the element at PATH, the pointer at root x X
+//   tick [N]            run N ticks (default 1); the first tick is the start-up tick; a
+//                       run takes at most an hour of play in all
+//   press PATH X        a press on the element at PATH, the pointer at root x X (on the
+//                       stage)
 //   release PATH X      a release over that element; "release - X" over none
 //   move X              the pointer moves to root x X; a drag follows it
 //   print NAME...       variables, clips (frame and state), an element's x (PATH.x), texts
@@ -13,7 +15,8 @@
 //
 //   trivelo-trace --wav FILE   also renders the run's sound through the game's mixer to
 //                              FILE (48 kHz stereo 16-bit WAV); starts then print the
-//                              output sample of their voice's first sample (sample=S).
+//                              output sample of their voice's first sample (sample=S);
+//                              a sound longer than a WAV holds is refused (status 2).
 #include "hosts/sound/fragment_sounds.hpp"
 #include "tools/trace/trace_script.hpp"
 #include "tools/trace/wav_file.hpp"
@@ -65,8 +68,13 @@ int main(int argc, char** argv)
     trivelo::TraceOptions options;
     options.sound = &render;
     const int status = trivelo::runTraceScript(script, stdout, stderr, options);
+    const bool tooLong = wav.tooLong();
     if (!wav.close()) {
-        std::fprintf(stderr, "trivelo-trace: cannot write '%s'\n", wavPath->c_str());
+        if (tooLong)
+            std::fprintf(stderr, "trivelo-trace: the run's sound is longer than a WAV file holds (%llu frames); '%s' has the first of it\n",
+                static_cast<unsigned long long>(trivelo::WavFile::maxFrames), wavPath->c_str());
+        else
+            std::fprintf(stderr, "trivelo-trace: cannot write '%s'\n", wavPath->c_str());
         return 2;
     }
     return status;

@@ -4,6 +4,7 @@
 #include "app/words.hpp"
 #include "hosts/headless/headless_host.hpp"
 #include "hosts/headless/headless_sound.hpp"
+#include "playback/fragment_timing.hpp"
 
 #include <cmath>
 #include <string>
@@ -12,9 +13,10 @@ namespace trivelo {
 
 namespace {
 
-// The most ticks one line may ask for: some 29 days of play, run in about a minute. More is
-// a slip of the keyboard, not a test.
-constexpr int maxTicks = 100'000'000;
+// The most ticks one run may take, all its lines together: an hour of play, which runs in
+// a fraction of a second (with --wav, in a second or two and 700 MB of sound). More is a
+// slip of the keyboard, not a test, and would keep the terminal waiting in silence.
+constexpr long long maxTicks = 3600LL * ticksPerSecond;
 
 // A word of the script as a message shows it: in quotes, bytes other than printable ASCII
 // (and the quote and the backslash) as \xNN, and cut after 40, so that a binary or huge
@@ -35,6 +37,13 @@ std::string quoted(std::string_view word)
     }
     s += '\'';
     if (word.size() > shown) s += " (cut, " + std::to_string(word.size()) + " bytes)";
+    return s;
+}
+
+std::string shortNumber(double v)
+{
+    char s[32];
+    std::snprintf(s, sizeof s, "%g", v);
     return s;
 }
 
@@ -105,8 +114,10 @@ private:
         if (w.size() == 2) {
             n = wholeNumber(w[1]);
             if (n < 0) return "not a tick count: " + quoted(w[1]);
-            if (n > maxTicks) return "tick count " + std::to_string(n) + " above the limit of " + std::to_string(maxTicks);
         }
+        if (n > maxTicks - ticks())
+            return "tick count " + std::to_string(n) + " takes the run past its limit of " + std::to_string(maxTicks) +
+                " ticks (an hour of play)";
         for (long long i = 0; i < n && !host_.exitRequested(); ++i) game_.tick();
         return {};
     }
@@ -121,6 +132,12 @@ private:
         if (press || w[1] != "-") {
             target = shownElement(w[1]);
             if (!target) return "no element " + quoted(w[1]) + " on its clip's current frame";
+            // The pointer is over an element, so on the stage. (A move, or a release over
+            // none, may be anywhere: a drag goes on beyond the window.)
+            const clips::Rect& stage = game_.space;
+            if (!(x >= stage.x && x <= stage.x + stage.w))
+                return "x " + quoted(w[2]) + " is off the stage (" + shortNumber(stage.x) + " to " +
+                    shortNumber(stage.x + stage.w) + ")";
         }
         game_.stage.pointerMoved(x);
         if (press)

@@ -1,7 +1,5 @@
 #include "tools/trace/wav_file.hpp"
 
-#include "hosts/shared/sound_format.hpp"
-
 #include <array>
 #include <bit>
 
@@ -16,9 +14,11 @@ void put32(unsigned char* at, std::uint32_t v)
     for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+constexpr std::uint32_t bytesPerFrame = sound::channels * 2;
+static_assert(WavFile::maxFrames * bytesPerFrame + 36 <= 0xffffffffULL, "the RIFF size holds the largest file");
+
 std::array<unsigned char, 44> header(std::uint64_t frames)
 {
-    constexpr std::uint32_t bytesPerFrame = sound::channels * 2;
     const auto dataBytes = static_cast<std::uint32_t>(frames * bytesPerFrame);
     std::array<unsigned char, 44> h {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
         1, 0, sound::channels, 0, 0, 0, 0, 0, 0, 0, 0, 0, bytesPerFrame, 0, 16, 0, 'd', 'a', 't', 'a'};
@@ -46,6 +46,10 @@ WavFile::~WavFile()
 void WavFile::write(const std::int16_t* samples, std::size_t frames)
 {
     if (!ok()) return;
+    if (frames > maxFrames - frames_) {
+        failed_ = tooLong_ = true;
+        return;
+    }
     const std::size_t n = frames * sound::channels;
     failed_ = std::fwrite(samples, sizeof(std::int16_t), n, file_) != n;
     frames_ += frames;

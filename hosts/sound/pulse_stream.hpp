@@ -1,0 +1,77 @@
+// PulseStream: the game's playback stream on a PulseAudio server, through libpulse itself
+// rather than SDL's driver, for the two things SDL 2.26 cannot ask for: the server's buffer
+// and the stream's underruns.
+//
+// SDL's stream asks the server for one block of latency in all, which the server splits
+// between the sink's buffer and the stream's, so a refill that comes a little late on a
+// loaded machine finds the stream dry. This one keeps three 256-frame blocks queued for a
+// sink that holds one of its own, and tops the queue up a block at a time: a new sound
+// waits behind less than behind SDL's 512-frame block (measured at the sink), and a refill
+// may come some 10 ms late before the sink runs dry. Smaller blocks with more of them
+// queued wake the thread twice as often for no fewer underruns. Each time the stream does
+// run dry the server says so, and underruns() counts it.
+//
+// The blocks are mixed on libpulse's own thread, by `fill`, as SDL's callback would be.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace trivelo::sound {
+
+class PulseStream {
+public:
+    using Fill = void (*)(void* user, std::uint8_t* stream, int bytes);
+
+    // Frames of a block (the sink's own buffer too), and the frames queued at the server.
+    static constexpr int blockFrames = 256;
+    static constexpr int queuedFrames = 3 * blockFrames;
+
+    // Connected, or null when no server answers or it refuses the stream (why in
+    // `problem`). Nothing is mixed until start().
+    static std::unique_ptr<PulseStream> open(Fill fill, void* user, const char** problem);
+    void start();
+    // Holds the mixing off, as SDL_LockAudioDevice does for SDL's devices: no block is
+    // mixed between the two.
+    void lock();
+    void unlock();
+    // Stops the stream; a block being mixed is finished first, and none follows.
+    ~PulseStream();
+    PulseStream(const PulseStream&) = delete;
+    PulseStream& operator=(const PulseStream&) = delete;
+
+    // The server or the stream has gone (a server killed, the sink's module unloaded).
+    bool failed() const { return failed_.load(std::memory_order_acquire); }
+    long long underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    // The kernel's number of the thread that mixes, for raising its priority.
+    long long threadId() const { return threadId_.load(std::memory_order_acquire); }
+
+private:
+    PulseStream(Fill fill, void* user) : fill_(fill), user_(user) {}
+    bool connect(const char** problem);
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
+    static void onUnderflow(pa_stream* stream, void* self);
+
+    Fill fill_;
+    void* user_;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    // Under the loop's lock, as every callback runs.
+    bool started_ = false;
+    std::atomic<bool> failed_ {false};
+    std::atomic<long long> underruns_ {0};
+    std::atomic<long long> threadId_ {0};
+};
+
+// Underruns of every PulseStream of the process so far, for the game's measuring probe.
+long long pulseUnderrunsSoFar();
+
+} // namespace trivelo::sound
