@@ -133,9 +133,6 @@ void SdlSoundDevice::takeOver(long long now)
     if (pulse_)
         pulse_->lock();
     else
-        if (pulse_)
-        pulse_->lock();
-    else
         SDL_LockAudioDevice(device_);
     const long long resumeAt = clock_.toStream(now);
     mixer_.reset(resumeAt);
@@ -143,9 +140,6 @@ void SdlSoundDevice::takeOver(long long now)
     for (const sound::StartedVoices::Voice& v : grid_.voices().voices())
         if (sound::ringsAt(v.fragment, v.start, resumeAt)) mixer_.resumeFragment(v.fragment, v.start);
     if (pulse_)
-        pulse_->unlock();
-    else
-        if (pulse_)
         pulse_->unlock();
     else
         SDL_UnlockAudioDevice(device_);
