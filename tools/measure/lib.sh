@@ -25,11 +25,10 @@ start_big_display() {
 }
 
 # launch NAME COMMAND...: in the background, stderr (the probe lines) in $WORK/NAME.err;
-# sets LAUNCHED to its pid and LAUNCH_NS to the wall clock just before.
+# sets LAUNCHED to its pid.
 launch() {
     local name=$1
     shift
-    LAUNCH_NS=$(date +%s%N)
     "$@" >/dev/null 2>"$WORK/$name.err" &
     LAUNCHED=$!
     PIDS+=("$LAUNCHED")
@@ -136,6 +135,7 @@ click_to_sink() {
 # taking a shared machine from the others; HOG_THREADS to set the count.
 hog_on() {
     local threads=${HOG_THREADS:-$(awk -v n="$(nproc)" '{ t = n - int($1 + 0.5); print t < 1 ? 1 : t }' /proc/loadavg)}
+    # shellcheck disable=SC2034 # measure-sound.sh says how many
     HOG_COUNT=$threads
     for _ in $(seq "$threads"); do
         sh -c 'while :; do :; done' &
