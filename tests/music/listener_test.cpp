@@ -1,6 +1,7 @@
 // The music heard as a player hears it, from the renders alone (tools/seams/listener.hpp): at
 // every seam of the song the right successor sounds more right than every wrong one, and a
 // press is heard at once.
+#include "fragment_renders.hpp"
 #include "listener.hpp"
 #include "seams.hpp"
 
@@ -12,21 +13,9 @@
 namespace trivelo::music::ear {
 namespace {
 
-const std::vector<Frames>& renders()
-{
-    static const std::vector<Frames> all = [] {
-        std::string failed;
-        std::vector<Frames> v = readRenders(TRIVELO_FRAGMENT_DIR, failed);
-        EXPECT_FALSE(v.empty()) << "cannot read " << failed;
-        v.resize(fragmentCount + 1);
-        return v;
-    }();
-    return all;
-}
-
 TEST(Listener, EveryRightSuccessorSoundsClearlyAheadOfEveryWrongOne)
 {
-    const Listening l = listen(renders());
+    const Listening l = listen(fragmentRenders());
     for (const Margin& g : margins(l)) {
         EXPECT_GE(g.margin, clearMargin) << g.from << " > " << g.to << " is not clearly ahead of " << g.from << " > "
                                          << g.bestWrong << " (by " << g.margin << ")";
@@ -37,7 +26,7 @@ TEST(Listener, APressIsHeardAtOnce)
 {
     // Every fragment is louder than -40 dBFS within its first 30 ms.
     for (int n = 1; n <= fragmentCount; ++n) {
-        const Frames& r = renders()[static_cast<std::size_t>(n)];
+        const Frames& r = fragmentRenders()[static_cast<std::size_t>(n)];
         int peak = 0;
         for (std::size_t i = 0; i < r.size() && i < 2 * 1440; ++i) peak = std::max(peak, std::abs(static_cast<int>(r[i])));
         EXPECT_GT(20 * std::log10(std::max(peak, 1) / 32768.0), -40.0) << "fragment " << n << " is silent for its first 30 ms";

@@ -2,6 +2,7 @@
 // (the intro rises into A, the break drops, the climax H is the loudest, the outro falls
 // away), a loudness range worth the name, and true peaks below -1 dBTP everywhere,
 // including wherever one fragment's tail sounds under another's beginning.
+#include "fragment_renders.hpp"
 #include "score.hpp"
 #include "song_mix.hpp"
 
@@ -19,18 +20,6 @@
 
 namespace trivelo::music {
 namespace {
-
-const std::vector<Frames>& renders()
-{
-    static const std::vector<Frames> all = [] {
-        std::string failed;
-        std::vector<Frames> v = readRenders(TRIVELO_FRAGMENT_DIR, failed);
-        EXPECT_FALSE(v.empty()) << "cannot read " << failed;
-        v.resize(fragmentCount + 1);
-        return v;
-    }();
-    return all;
-}
 
 struct Meter {
     double integrated = 0, range = 0, truePeak = 0; // LUFS, LU, dBTP
@@ -70,7 +59,7 @@ const std::vector<Meter>& fragmentLevels()
 {
     static const std::vector<Meter> all = [] {
         std::vector<Meter> v(fragmentCount + 1);
-        for (int n = 1; n <= fragmentCount; ++n) v[n] = measure(renders()[n], "fragm" + std::to_string(n));
+        for (int n = 1; n <= fragmentCount; ++n) v[n] = measure(fragmentRenders()[n], "fragm" + std::to_string(n));
         return v;
     }();
     return all;
@@ -95,7 +84,7 @@ TEST(Loudness, LevelsBySection)
     EXPECT_LT(level[8].integrated, level[9].integrated) << "the break lies below H";
 
     // The outro falls away: its last two bars below its first two.
-    const Frames& outro = renders()[11];
+    const Frames& outro = fragmentRenders()[11];
     const long long half = sound::handoffFrames(11) / 2;
     EXPECT_LT(measure(slice(outro, half, 2 * half), "outro-end").integrated,
         measure(slice(outro, 0, half), "outro-start").integrated - 3.0);
@@ -103,7 +92,7 @@ TEST(Loudness, LevelsBySection)
 
 TEST(Loudness, TheSongSpansFiveLoudnessUnitsAndPeaksBelowMinusOne)
 {
-    const Meter m = measure(mixSong(renders()), "song");
+    const Meter m = measure(mixSong(fragmentRenders()), "song");
     EXPECT_GE(m.range, 5.0) << "loudness range";
     EXPECT_LE(m.truePeak, -1.0) << "true peak of the song";
 }
@@ -118,8 +107,8 @@ TEST(Loudness, TruePeaksBelowMinusOneInEveryRenderAndEveryOverlap)
     Frames all;
     for (int a = 1; a <= fragmentCount; ++a) {
         for (int b = 1; b <= fragmentCount; ++b) {
-            const Frames& ra = renders()[a];
-            const Frames& rb = renders()[b];
+            const Frames& ra = fragmentRenders()[a];
+            const Frames& rb = fragmentRenders()[b];
             const std::size_t from = static_cast<std::size_t>(2 * sound::handoffFrames(a));
             for (std::size_t i = from; i < ra.size(); ++i)
                 all.push_back(static_cast<std::int16_t>(std::clamp(ra[i] + (i - from < rb.size() ? rb[i - from] : 0), -32768, 32767)));
