@@ -176,6 +176,7 @@ function draw() {
     document.documentElement.dataset.ready = '1';
     // The music only now: nothing of it is needed for the first frame.
     const loading = document.getElementById('loading');
+    sound.open();
     sound.load((left) => {
       loading.hidden = left === 0;
       if (left === 0) keep();

@@ -12,8 +12,8 @@ export class Sound {
   // 0.8 s) before the page says it does not.
   static runWithin = 3000;
 
-  // `context`: the page's own when none is given (the tests give an offline one).
-  // `tell(text)` says to the player, in one line, why the game runs silent.
+  // `context`: the page's own when none is given (the tests give an offline one), made by
+  // open(). `tell(text)` says to the player, in one line, why the game runs silent.
   constructor(figures, log, context = null, tell = () => {}) {
     this.f = figures;
     this.tell = tell;
@@ -22,10 +22,21 @@ export class Sound {
     this.waiting = new Map(); // fragment -> voices started before their music was there
     this.voices = [];
     this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
-    this.ctx = context || this.newContext(figures.sampleRate);
-    if (!this.ctx) return;
-    // The volume and balance: one gain per channel, as the desktop's mixer applies them.
-    const ctx = this.ctx;
+    this.ctx = null;
+    if (context) this.wire(context);
+  }
+
+  // The page's own context, once: opening one takes the browser's audio some milliseconds,
+  // which the first frame does not wait for. Until then the clock does not run (frame()).
+  open() {
+    if (!this.opened) this.wire(this.newContext(this.f.sampleRate));
+  }
+
+  // The volume and balance: one gain per channel, as the desktop's mixer applies them.
+  wire(ctx) {
+    this.opened = true;
+    this.ctx = ctx;
+    if (!ctx) return;
     this.input = ctx.createChannelSplitter(2);
     this.left = ctx.createGain();
     this.right = ctx.createGain();
