@@ -5,6 +5,7 @@
 import { startAccess } from './access.js';
 import { pointer as kind, reply as bit, soundFigure, viewFigure } from './calls.js';
 import { CanvasRenderer } from './canvas.js';
+import { ComingMarks } from './coming.js';
 import { fonts } from './files.js';
 import { say } from './notice.js';
 import { Sound } from './sound.js';
@@ -89,6 +90,7 @@ const renderer = new CanvasRenderer(canvas, faceFamily);
 trace.renderer = renderer;
 let view = null;
 let ended = false;
+let coming = null; // the rows' marks while their music comes
 
 // The backing store's largest area: beyond it a browser may give a blank canvas without a
 // word, so the canvas then has fewer pixels than the device (an 8K screen still fits).
@@ -116,6 +118,7 @@ function fitCanvas() {
   tv._tv_view(w, h);
   view = { ...figures(viewFigure, (n) => tv._tv_view_figure(n)), dpr };
   trace.view = view;
+  if (coming) coming.place(view);
 }
 
 function clock() {
@@ -176,9 +179,12 @@ function draw() {
     document.documentElement.dataset.ready = '1';
     // The music only now: nothing of it is needed for the first frame.
     const loading = document.getElementById('loading');
+    coming = new ComingMarks(tv, stage);
+    coming.place(view);
     sound.open();
-    sound.load((left) => {
+    sound.load((left, fragment) => {
       loading.hidden = left === 0;
+      coming.arrived(left, fragment);
       if (left === 0) keep();
     });
   }

@@ -67,7 +67,8 @@ export class Sound {
   // The music, fetched and decoded after the first frame, two files at a time, in the
   // order a player needs it: fragment 1 first, and a fragment that a press wants and
   // that has not come goes to the head of the queue. A fragment that cannot be had stays
-  // silent, said once. `waitingFor(n)` hears how many are still to come.
+  // silent, said once. `waitingFor(left, fragment)` hears how many are still to come, and
+  // which one has just come (or never will).
   load(waitingFor = () => {}) {
     if (!this.ctx) {
       waitingFor(0);
@@ -78,8 +79,9 @@ export class Sound {
     waitingFor(left);
     const lane = async () => {
       while (this.queue.length) {
-        await this.fetchOne(this.queue.shift());
-        waitingFor(--left);
+        const n = this.queue.shift();
+        await this.fetchOne(n);
+        waitingFor(--left, n);
       }
     };
     return Promise.all([lane(), lane()]);
