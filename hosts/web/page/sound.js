@@ -309,8 +309,10 @@ export class Sound {
     return glide.from + (glide.value - glide.from) * part;
   }
 
+  // For good: no context opens after this.
   close() {
     if (this.ctx) this.ctx.close();
     this.ctx = null;
+    this.opened = true;
   }
 }
