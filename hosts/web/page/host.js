@@ -159,8 +159,12 @@ function spanOf(c) {
 
 // Once the first frame is on the screen: the sound and the music, which nothing of it
 // needs (opening an audio context takes the browser some milliseconds), the rows' marks
-// while the music comes, and the keys. The page is ready for the player then.
+// while the music comes, and the keys. The page is ready for the player then; a press
+// that comes sooner starts it at once, so that its sound is not lost.
+let afterFirst = false;
 function afterFirstFrame() {
+  if (afterFirst || trace.frames === 0) return;
+  afterFirst = true;
   const loading = document.getElementById('loading');
   sound.open();
   coming = new ComingMarks(tv, stage);
@@ -283,6 +287,7 @@ function follow(e) {
   const down = (e.buttons & 1) !== 0;
   if (down && held === null) {
     held = e.pointerId;
+    afterFirstFrame();
     sound.resume();
     taken = (pointer(kind.press, e) & bit.taken) !== 0;
     if (taken) {
