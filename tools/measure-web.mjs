@@ -70,7 +70,12 @@ async function load(which, { network = null, cpu = 1, sound = false } = {}) {
   const read = which === 'game' ? () => [window.trivelo.firstFrameAt, window.triveloPlayableAt]
     : () => [window.minimal.firstFrameAt, window.minimal.playableAt];
   if (sound) await page.waitForFunction(`(${read})()[1] > 0`, { timeout: 120000, polling: 20 });
-  const times = await page.evaluate(read);
+  // And the browser's own word for when it first put something on the screen, after the
+  // script's first frame: the work left to that frame's task and the layout before it.
+  const painted = () => performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+  await page.waitForFunction(painted, { timeout: 60000, polling: 20 });
+  const times = [...await page.evaluate(read), await page.evaluate(() => performance.getEntriesByType('paint')
+    .find((e) => e.name === 'first-contentful-paint').startTime)];
   await context.close();
   return times;
 }
@@ -81,18 +86,20 @@ for (const [what, options, runs] of [
 ]) {
   const got = { game: [], minimal: [] };
   for (let i = 0; i < runs; ++i) for (const which of ['game', 'minimal']) got[which].push(await load(which, options));
-  const frame = (w) => median(got[w].map((t) => t[0]));
-  const row = [what, frame('game'), frame('minimal')];
-  if (options.sound) row.push(median(got.game.map((t) => t[1])), median(got.minimal.map((t) => t[1])));
+  const at = (w, i) => median(got[w].map((t) => t[i]));
+  const row = [what, at('game', 0), at('minimal', 0), at('game', 2), at('minimal', 2)];
+  if (options.sound) row.push(at('game', 1), at('minimal', 1));
   rows.push(row);
 }
 const ms = (x) => `${x.toFixed(0)} ms`;
-console.log(`\nload (median; fresh context each)      first frame: page / minimal / ratio     first fragment playable: page / minimal / ratio`);
-for (const [what, page, min, sp, sm] of rows) {
-  const sound = sp === undefined ? '' : `${ms(sp)} / ${ms(sm)} / ${(sp / sm).toFixed(2)}`;
-  console.log(`  ${what.padEnd(36)} ${`${ms(page)} / ${ms(min)} / ${(page / min).toFixed(2)}`.padEnd(40)} ${sound}`);
+const three = (page, min) => `${ms(page)} / ${ms(min)} / ${(page / min).toFixed(2)}`.padEnd(30);
+console.log(`\nload (median; fresh context each)      first frame: page / minimal / ratio  first paint: page / minimal / ratio  first fragment playable: page / minimal / ratio`);
+for (const [what, page, min, paintPage, paintMin, sp, sm] of rows) {
+  const sound = sp === undefined ? '' : three(sp, sm);
+  console.log(`  ${what.padEnd(36)} ${three(page, min)}       ${three(paintPage, paintMin)}       ${sound}`);
 }
 console.log('  goals: first frame <= 1.5x the minimal page in each row; first fragment <= 1.5x on the 3G-like link');
+console.log('  (first frame: the page\'s own mark once its canvas is drawn; first paint: the browser\'s first contentful paint)');
 
 // The whole song: the target placed, then its ticks run at once on the steady clock of a
 // page without audio, against the same script natively and under node.

@@ -6,7 +6,8 @@
 #   page weight    wasm, JavaScript, page and fonts as sent (brotli), and gzip -9
 #                                                                goal < 150 KB
 #   music          the eleven Ogg files                          goal < 3 MB
-#   load           navigation to the first drawn frame, page against minimal page:
+#   load           navigation to the first drawn frame (and to the browser's first
+#                  contentful paint), page against minimal page:
 #                  loopback, a 3G-like link (562 ms round trip, 180 KB/s), the CPU
 #                  slowed 4x; on the 3G-like link also the first fragment playable
 #                                                                goals: <= 1.5x

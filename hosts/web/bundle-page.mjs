@@ -14,7 +14,7 @@ const read = (name) => readFileSync(join(dir, name), 'utf8');
 // and an import may rename what it takes): its imports become names taken from the scope
 // of the module they come from, which comes earlier in the list. host.js, the last, runs
 // in the function's own scope, where it may wait.
-const modules = ['files.js', 'calls.js', 'notice.js', 'canvas.js', 'sound.js', 'access.js', 'host.js'];
+const modules = ['files.js', 'calls.js', 'notice.js', 'canvas.js', 'sound.js', 'access.js', 'coming.js', 'host.js'];
 const scopeOf = (name) => `module_${name.replace(/\.js$/, '')}`;
 const imported = [];
 const plain = (name) => read(name)

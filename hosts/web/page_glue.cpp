@@ -1,5 +1,6 @@
 // The page's module: the Page (web_page.hpp), driven by the page's JavaScript (page/host.js)
 // through these few calls, whose numbers page_calls.hpp names.
+#include "app/motifs.hpp"
 #include "hosts/shared/game_words.hpp"
 #include "hosts/shared/sound_format.hpp"
 #include "hosts/shared/voices.hpp"
@@ -98,6 +99,24 @@ EMSCRIPTEN_KEEPALIVE const char* tv_motif_words(int motif)
 EMSCRIPTEN_KEEPALIVE const char* tv_draw()
 {
     return page->draw();
+}
+
+// Palette row `motif` (1..12): its area in root coordinates and the fragment it plays
+// (0: none), for the page's mark on a row whose music has not come.
+EMSCRIPTEN_KEEPALIVE double tv_row_figure(int motif, int which)
+{
+    namespace figure = trivelo::calls::rowFigure;
+    if (motif < 1 || motif > trivelo::motifCount) return 0;
+    const trivelo::clips::Clip* row = page->game().palette.rows[motif];
+    if (which == figure::fragment) return trivelo::motifs[motif].fragment;
+    if (!row || !row->hasRect()) return 0;
+    switch (which) {
+    case figure::x: return row->rootX();
+    case figure::y: return row->rootY();
+    case figure::width: return row->width();
+    case figure::height: return row->height();
+    default: return 0;
+    }
 }
 
 // The font file of face `face` (0..faceCount-1), which page/fonts/ carries as woff2.

@@ -37,11 +37,19 @@ export class CanvasRenderer {
     this.view = view;
     this.outside = list.outside;
     const w = this.canvas.width, h = this.canvas.height;
-    for (let i = from; i < 2; ++i) {
-      const target = this.kept[i];
-      if (target.width !== w || target.height !== h) { target.width = w; target.height = h; }
-      this.paint(target, i === 0 ? null : this.kept[0], this.layers[i]);
+    // Everything anew (the first frame, a new size) is painted straight onto the screen,
+    // the same commands in the same order, so that it shows sooner: the kept canvases,
+    // two more full-size paints and a copy, are made once that frame is out (after the
+    // browser's next frame), or when a frame needs them before that.
+    if (from === 0) {
+      this.stale = true;
+      this.topBox = this.boxOf(this.layers[2]);
+      this.paint(this.canvas, null, this.layers.flat());
+      requestAnimationFrame(() => setTimeout(() => this.keepLayers(), 0));
+      return;
     }
+    if (this.stale) this.keepLayers();
+    else for (let i = from; i < 2; ++i) this.paintKept(i);
     // When only the top layer changed, only where it was and where it is now is painted
     // again: a tick of a chain moves the pointer alone.
     const box = this.boxOf(this.layers[2]);
@@ -49,6 +57,22 @@ export class CanvasRenderer {
     if (area) area = [Math.max(0, area[0]), Math.max(0, area[1]), Math.min(w, area[2]), Math.min(h, area[3])];
     this.topBox = box;
     this.paint(this.canvas, this.kept[1], this.layers[2], area);
+  }
+
+  keepLayers() {
+    if (!this.stale) return;
+    this.stale = false;
+    this.paintKept(0);
+    this.paintKept(1);
+  }
+
+  paintKept(i) {
+    const target = this.kept[i];
+    if (target.width !== this.canvas.width || target.height !== this.canvas.height) {
+      target.width = this.canvas.width;
+      target.height = this.canvas.height;
+    }
+    this.paint(target, i === 0 ? null : this.kept[0], this.layers[i]);
   }
 
   // The device pixels a layer's commands may touch, or null when that is not known (text).

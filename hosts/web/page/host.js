@@ -5,6 +5,7 @@
 import { startAccess } from './access.js';
 import { pointer as kind, reply as bit, soundFigure, viewFigure } from './calls.js';
 import { CanvasRenderer } from './canvas.js';
+import { ComingMarks } from './coming.js';
 import { fonts } from './files.js';
 import { say } from './notice.js';
 import { Sound } from './sound.js';
@@ -89,6 +90,7 @@ const renderer = new CanvasRenderer(canvas, faceFamily);
 trace.renderer = renderer;
 let view = null;
 let ended = false;
+let coming = null; // the rows' marks while their music comes
 
 // The backing store's largest area: beyond it a browser may give a blank canvas without a
 // word, so the canvas then has fewer pixels than the device (an 8K screen still fits).
@@ -116,6 +118,7 @@ function fitCanvas() {
   tv._tv_view(w, h);
   view = { ...figures(viewFigure, (n) => tv._tv_view_figure(n)), dpr };
   trace.view = view;
+  if (coming) coming.place(view);
 }
 
 function clock() {
@@ -154,6 +157,27 @@ function spanOf(c) {
   return span;
 }
 
+// Once the first frame is on the screen: the sound and the music, which nothing of it
+// needs (opening an audio context takes the browser some milliseconds), the rows' marks
+// while the music comes, and the keys. The page is ready for the player then; a press
+// that comes sooner starts it at once, so that its sound is not lost.
+let afterFirst = false;
+function afterFirstFrame() {
+  if (afterFirst || trace.frames === 0) return;
+  afterFirst = true;
+  const loading = document.getElementById('loading');
+  sound.open();
+  coming = new ComingMarks(tv, stage);
+  coming.place(view);
+  sound.load((left, fragment) => {
+    loading.hidden = left === 0;
+    coming.arrived(left, fragment);
+    if (left === 0) keep();
+  });
+  startKeys();
+  document.documentElement.dataset.ready = '1';
+}
+
 // Kept for the next visit, which then needs no network (sw.js). Only once the music is
 // all here: on a slow link the worker's copies, asked for sooner, would come between the
 // player and the music; now they are the browser's own copies, revalidated.
@@ -173,13 +197,9 @@ function draw() {
   trace.frames += 1;
   if (trace.frames === 1) {
     trace.firstFrameAt = performance.now();
-    document.documentElement.dataset.ready = '1';
-    // The music only now: nothing of it is needed for the first frame.
-    const loading = document.getElementById('loading');
-    sound.load((left) => {
-      loading.hidden = left === 0;
-      if (left === 0) keep();
-    });
+    // In a hidden page no frame comes to wait for.
+    if (document.hidden) setTimeout(afterFirstFrame, 0);
+    else requestAnimationFrame(() => setTimeout(afterFirstFrame, 0));
   }
   return true;
 }
@@ -225,7 +245,7 @@ function frame() {
     fitCanvas();
     reply(tv._tv_frame(...clock()));
     if (!ended) drew = draw();
-    if (!ended) access.update();
+    if (!ended && access) access.update();
   } finally {
     stillLooks = drew || sound.busy() || held !== null ? 0 : stillLooks + 1;
     // A hidden page at rest does not look at all until it is shown again.
@@ -267,6 +287,7 @@ function follow(e) {
   const down = (e.buttons & 1) !== 0;
   if (down && held === null) {
     held = e.pointerId;
+    afterFirstFrame();
     sound.resume();
     taken = (pointer(kind.press, e) & bit.taken) !== 0;
     if (taken) {
@@ -304,24 +325,28 @@ stage.addEventListener('pointerleave', (e) => {
   if (e.isPrimary) pointer(kind.leave, e);
 });
 window.addEventListener('resize', () => { fitCanvas(); draw(); });
-// The keys, and what a screen reader reads and hears (access.js).
-const access = startAccess(tv, stage, {
-  taken: bit.taken,
-  key(which) {
-    if (ended) return 0;
-    sound.resume();
-    wake();
-    const bits = reply(tv._tv_key(which, ...clock()));
-    if (!ended) draw();
-    return bits;
-  },
-  focus(stop, row) {
-    wake();
-    tv._tv_focus(stop, row);
-    if (!ended) draw();
-  },
-});
-trace.access = access;
+// The keys, and what a screen reader reads and hears (access.js), once the first frame is
+// out: laying out its words was most of the page's first layout.
+let access = null;
+function startKeys() {
+  access = startAccess(tv, stage, {
+    taken: bit.taken,
+    key(which) {
+      if (ended) return 0;
+      sound.resume();
+      wake();
+      const bits = reply(tv._tv_key(which, ...clock()));
+      if (!ended) draw();
+      return bits;
+    },
+    focus(stop, row) {
+      wake();
+      tv._tv_focus(stop, row);
+      if (!ended) draw();
+    },
+  });
+  trace.access = access;
+}
 for (const type of ['pointerdown', 'pointermove', 'pointerup']) stage.addEventListener(type, wake);
 document.addEventListener('visibilitychange', () => { if (!document.hidden && !ended) nextLook(0); });
 

@@ -12,8 +12,8 @@ export class Sound {
   // 0.8 s) before the page says it does not.
   static runWithin = 3000;
 
-  // `context`: the page's own when none is given (the tests give an offline one).
-  // `tell(text)` says to the player, in one line, why the game runs silent.
+  // `context`: the page's own when none is given (the tests give an offline one), made by
+  // open(). `tell(text)` says to the player, in one line, why the game runs silent.
   constructor(figures, log, context = null, tell = () => {}) {
     this.f = figures;
     this.tell = tell;
@@ -22,10 +22,21 @@ export class Sound {
     this.waiting = new Map(); // fragment -> voices started before their music was there
     this.voices = [];
     this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
-    this.ctx = context || this.newContext(figures.sampleRate);
-    if (!this.ctx) return;
-    // The volume and balance: one gain per channel, as the desktop's mixer applies them.
-    const ctx = this.ctx;
+    this.ctx = null;
+    if (context) this.wire(context);
+  }
+
+  // The page's own context, once: opening one takes the browser's audio some milliseconds,
+  // which the first frame does not wait for. Until then the clock does not run (frame()).
+  open() {
+    if (!this.opened) this.wire(this.newContext(this.f.sampleRate));
+  }
+
+  // The volume and balance: one gain per channel, as the desktop's mixer applies them.
+  wire(ctx) {
+    this.opened = true;
+    this.ctx = ctx;
+    if (!ctx) return;
     this.input = ctx.createChannelSplitter(2);
     this.left = ctx.createGain();
     this.right = ctx.createGain();
@@ -56,7 +67,8 @@ export class Sound {
   // The music, fetched and decoded after the first frame, two files at a time, in the
   // order a player needs it: fragment 1 first, and a fragment that a press wants and
   // that has not come goes to the head of the queue. A fragment that cannot be had stays
-  // silent, said once. `waitingFor(n)` hears how many are still to come.
+  // silent, said once. `waitingFor(left, fragment)` hears how many are still to come, and
+  // which one has just come (or never will).
   load(waitingFor = () => {}) {
     if (!this.ctx) {
       waitingFor(0);
@@ -67,8 +79,9 @@ export class Sound {
     waitingFor(left);
     const lane = async () => {
       while (this.queue.length) {
-        await this.fetchOne(this.queue.shift());
-        waitingFor(--left);
+        const n = this.queue.shift();
+        await this.fetchOne(n);
+        waitingFor(--left, n);
       }
     };
     return Promise.all([lane(), lane()]);
@@ -296,8 +309,10 @@ export class Sound {
     return glide.from + (glide.value - glide.from) * part;
   }
 
+  // For good: no context opens after this.
   close() {
     if (this.ctx) this.ctx.close();
     this.ctx = null;
+    this.opened = true;
   }
 }

@@ -739,8 +739,21 @@ const cases = {
   async order() {
     const page = await openPage({ query: 'music=slow' });
     assert.ok(await page.evaluate(() => !document.getElementById('loading').hidden), 'no mark while the music comes');
+    // Each row whose music has not come carries a mark of its own, on that row.
+    const marks = () => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('.coming')].map((m) => {
+      const r = m.getBoundingClientRect();
+      return [m.dataset.fragment, [r.left + r.width / 2, r.top + r.height / 2]];
+    })));
+    const waiting = await marks();
     await place(page, 'rood', 10);
     await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'the press was never heard');
+    const rood = bounds('motieven.rood');
+    const [rx, ry] = await toPage(page, rood[0], rood[1]);
+    const [rr, rb] = await toPage(page, rood[0] + rood[2], rood[1] + rood[3]);
+    const pressed = (await page.evaluate(() => window.trivelo.sound.find((e) => e.kind === 'start'))).fragment;
+    const [mx, my] = waiting[pressed] || assert.fail(`no mark on the pressed row while its music came: ${JSON.stringify(waiting)}`);
+    assert.ok(mx > rx && mx < rr && my > ry && my < rb, `the mark at ${mx}, ${my} lies outside its row`);
+    assert.ok(!(pressed in await marks()), 'the mark stays on a row whose music has come');
     // Counted from the press's start request, which an engine that runs its context late
     // makes only then.
     const [fetched, log, before] = await page.evaluate(() => [window.triveloFetched, window.trivelo.sound, window.triveloAskedBefore]);
@@ -749,6 +762,7 @@ const cases = {
     assert.ok(fetched.indexOf(`fragm${wanted}`) <= asked + 1, `the pressed fragment came only as ${fetched.indexOf(`fragm${wanted}`) + 1}th: ${fetched}`);
     assert.equal(fetched[0], 'fragm1', 'the music does not start with the first fragment');
     await page.waitFor(() => document.getElementById('loading').hidden, null, 20000, 'the mark stays once all music is here');
+    assert.equal(await page.evaluate(() => document.querySelectorAll('.coming').length), 0, 'a row keeps its mark once all music is here');
   },
 
   // The server answers a URL with an escape that stands for no character with 400 and
@@ -808,6 +822,8 @@ const cases = {
     const [w, h] = execFileSync(join(here, '..', 'desktop_shot.sh'), [trivelo, trace, desktop]).toString().trim()
       .split(' ').map(Number);
     const page = await openPage({ width: w, height: h });
+    // With all its music, as the desktop has: no row marked as still waiting for it.
+    await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, 'the music never all came');
     const web = join(work, `page-${engineName}.png`);
     await page.screenshot(web);
     // The pixels that differ by more than `fuzz`; blurred first, edges' antialiasing
