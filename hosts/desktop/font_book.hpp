@@ -33,9 +33,13 @@ public:
 
     // Frees every font; the next request opens them again at the sizes then needed.
     void clear();
+    // Once the text of a frame is drawn: the pages of the face files that were read for it
+    // are given back (see font_book.cpp).
+    void forgetFilePages();
 
 private:
     std::map<std::pair<clips::Face, int>, TTF_Font*> fonts_;
+    bool used_ = false; // since forgetFilePages()
 };
 
 } // namespace trivelo

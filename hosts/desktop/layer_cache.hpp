@@ -1,13 +1,14 @@
-// LayerCache: the backdrop and the elements, each kept as a surface of the frame's size
-// and format with the key it was rendered for, so that a present redraws a layer only
-// when its key changes. The surfaces' pixels are kept across a resize to reuse, as long
-// as the new size needs at least half of them: after a huge window, a small one gives
-// the rest back.
+// LayerCache: the backdrop with the elements over it, kept as one surface of the frame's
+// size and format with the key it was rendered for, so that a present redraws it only
+// when its key changes. The backdrop has no surface of its own: it changes only with the
+// size, and drawing it again under changed elements costs less than the frame's worth of
+// memory that keeping it would. The pixels are kept across a resize to reuse, as long as
+// the new size needs at least half of them: after a huge window, a small one gives the
+// rest back.
 #pragma once
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,43 +16,39 @@ namespace trivelo {
 
 class LayerCache {
 public:
-    // The backdrop's and the elements' places.
-    static constexpr std::size_t backdrop = 0, elements = 1;
-
     LayerCache() = default;
     LayerCache(const LayerCache&) = delete;
     LayerCache& operator=(const LayerCache&) = delete;
     ~LayerCache() { drop(); }
 
     // Null until made at the frame's size.
-    SDL_Surface* surface(std::size_t layer) const { return layers_[layer]; }
-    // Whether a layer's surface shows what `key` names.
-    bool shows(std::size_t layer, std::uint64_t key) const { return valid_[layer] && keys_[layer] == key; }
-    bool valid(std::size_t layer) const { return valid_[layer]; }
-    void drawn(std::size_t layer, std::uint64_t key)
+    SDL_Surface* surface() const { return layer_; }
+    // Whether the surface shows what `key` names.
+    bool shows(std::uint64_t key) const { return valid_ && key_ == key; }
+    bool valid() const { return valid_; }
+    void drawn(std::uint64_t key)
     {
-        keys_[layer] = key;
-        valid_[layer] = true;
+        key_ = key;
+        valid_ = true;
     }
-    void forget(std::size_t layer) { valid_[layer] = false; }
-    void forgetAll() { valid_ = {}; }
+    void forget() { valid_ = false; }
 
-    // Drops the surfaces unless they have the frame's size and format.
+    // Drops the surface unless it has the frame's size and format.
     void fit(const SDL_Surface* frame);
-    // Notes the frame's size and format for makePending(), which makes the surfaces then.
+    // Notes the frame's size and format for makePending(), which makes the surface then.
     void makeLater(const SDL_Surface* frame) { pending_ = {frame->w, frame->h, frame->format->format}; }
     bool pending() const { return pending_.w != 0; }
-    // False if there was nothing pending or the surfaces could not be made.
+    // False if there was nothing pending or the surface could not be made.
     bool makePending();
 
 private:
     bool make(int w, int h, Uint32 format);
     void drop();
 
-    std::array<SDL_Surface*, 2> layers_ {};
-    std::array<std::vector<Uint32>, 2> pixels_;
-    std::array<std::uint64_t, 2> keys_ {};
-    std::array<bool, 2> valid_ {};
+    SDL_Surface* layer_ = nullptr;
+    std::vector<Uint32> pixels_;
+    std::uint64_t key_ = 0;
+    bool valid_ = false;
     struct Pending {
         int w = 0, h = 0;
         Uint32 format = 0;

@@ -34,7 +34,7 @@ void ListRenderer::setView(const Letterbox& view)
     sprites_.clear();
     if (view.scale() != view_.scale()) texts_.clear();
     view_ = view;
-    layers_.forgetAll();
+    layers_.forget();
     shownTop_ = {};
 }
 
@@ -52,47 +52,35 @@ void ListRenderer::target(SDL_Surface* surface, const SDL_Rect& clip)
     painter_.target(surface, inside);
 }
 
-// Renders one layer over `below` (or the outside colour) into its surface, unless the
-// surface already shows it; true when it was rendered.
-bool ListRenderer::keepLayer(std::size_t layer, const DrawList& list, SDL_Surface* below)
+// What the kept surface shows: the backdrop and the elements over it.
+std::uint64_t ListRenderer::keptKey(const DrawList& list)
 {
-    SDL_Surface* surface = layers_.surface(layer);
-    if (layers_.shows(layer, list.layerKey[layer])) return false;
-    if (below)
-        copyArea(below, surface, nullptr);
-    else
-        fillOutside(surface, list);
-    const Layer l = static_cast<Layer>(layer);
-    drawLayer(list, list.layerBegin(l), list.layerEnd[layer], surface);
-    layers_.drawn(layer, list.layerKey[layer]);
-    return true;
+    return list.layerKey[0] * 0x9E3779B97F4A7C15ull ^ list.layerKey[1];
+}
+
+// Renders the backdrop and the elements into `surface`.
+void ListRenderer::drawBelowTop(const DrawList& list, SDL_Surface* surface)
+{
+    fillOutside(surface, list);
+    drawLayer(list, 0, list.layerEnd[1], surface);
 }
 
 std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface* frame, bool whole)
 {
-    constexpr std::size_t backdrop = LayerCache::backdrop, elements = LayerCache::elements;
     layers_.fit(frame);
     bool elementsNew = false;
-    if (!layers_.surface(elements)) {
-        // No layers at this size yet (the first frame, a resize): backdrop and elements go
-        // straight into the frame, and the layers are made once it is out (catchUp), so
-        // their memory's first touch and the copy wait until then.
-        fillOutside(frame, list);
-        drawLayer(list, 0, list.layerEnd[elements], frame);
-        layers_.forgetAll();
+    if (!layers_.surface()) {
+        // No kept surface at this size yet (the first frame, a resize): backdrop and
+        // elements go straight into the frame, and the surface is made once it is out
+        // (catchUp), so that its memory's first touch and the copy wait until then.
+        drawBelowTop(list, frame);
+        layers_.forget();
         layers_.makeLater(frame);
         whole = true;
-    } else if (!layers_.shows(backdrop, list.layerKey[backdrop])) {
-        // A new backdrop means new elements over it: both are drawn straight into the
-        // elements' surface, and the backdrop's own is made once the frame is out.
-        SDL_Surface* surface = layers_.surface(elements);
-        fillOutside(surface, list);
-        drawLayer(list, 0, list.layerEnd[elements], surface);
-        layers_.forget(backdrop);
-        layers_.drawn(elements, list.layerKey[elements]);
+    } else if (!layers_.shows(keptKey(list))) {
+        drawBelowTop(list, layers_.surface());
+        layers_.drawn(keptKey(list));
         elementsNew = true;
-    } else {
-        elementsNew = keepLayer(elements, list, layers_.surface(backdrop));
     }
 
     const std::size_t from = list.layerBegin(Layer::Top), to = list.layerEnd[2];
@@ -109,7 +97,7 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
     };
     std::size_t count = 0;
     if (whole || elementsNew) {
-        if (layers_.valid(elements)) copyArea(layers_.surface(elements), frame, nullptr);
+        if (layers_.valid()) copyArea(layers_.surface(), frame, nullptr);
         drawTop({0, 0, frame->w, frame->h});
         changed_[count++] = {0, 0, frame->w, frame->h};
     } else {
@@ -121,7 +109,7 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
             if (!empty(shownTop_)) changed_[count++] = shownTop_;
             if (!empty(top)) changed_[count++] = top;
         }
-        for (std::size_t i = 0; i < count; ++i) copyArea(layers_.surface(elements), frame, &changed_[i]);
+        for (std::size_t i = 0; i < count; ++i) copyArea(layers_.surface(), frame, &changed_[i]);
         for (std::size_t i = 0; i < count; ++i) drawTop(changed_[i]);
     }
     shownTop_ = top;
@@ -130,13 +118,9 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
 
 void ListRenderer::catchUp(const DrawList& list)
 {
-    if (layers_.pending()) {
-        if (!layers_.makePending()) return;
-        keepLayer(LayerCache::backdrop, list, nullptr);
-        keepLayer(LayerCache::elements, list, layers_.surface(LayerCache::backdrop));
-    } else if (layers_.surface(LayerCache::backdrop) && !layers_.valid(LayerCache::backdrop)) {
-        keepLayer(LayerCache::backdrop, list, nullptr);
-    }
+    if (!layers_.makePending()) return;
+    drawBelowTop(list, layers_.surface());
+    layers_.drawn(keptKey(list));
 }
 
 SDL_Rect ListRenderer::topArea(const DrawList& list)

@@ -1,6 +1,6 @@
 // ListRenderer: renders the look's draw list into the window's surface. Shapes go
-// through the painter, glyph runs through SDL2_ttf at their pixel size. The backdrop and
-// the elements are kept as surfaces of the window's size while their keys stay
+// through the painter, glyph runs through SDL2_ttf at their pixel size. The backdrop with
+// the elements over it is kept as a surface of the window's size while their keys stay
 // (LayerCache), so a tick of a chain copies back and redraws only where the top layer
 // (`aanwijs`, a kept picture: SpriteCache) was and is, and only that area is sent to
 // the screen. A whole layer is drawn in strips by a few threads (StripDrawer).
@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 namespace trivelo {
@@ -40,7 +41,8 @@ public:
     void catchUp(const DrawList& list);
 
 private:
-    bool keepLayer(std::size_t layer, const DrawList& list, SDL_Surface* below);
+    static std::uint64_t keptKey(const DrawList& list);
+    void drawBelowTop(const DrawList& list, SDL_Surface* surface);
     void drawRange(const DrawList& list, std::size_t from, std::size_t to);
     // A whole layer into a surface, within the root space.
     void drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface);

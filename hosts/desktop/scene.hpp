@@ -33,7 +33,11 @@ public:
     std::span<const SDL_Rect> draw(ButtonLook quitLook, const TextSelection& selection, const FocusMark& focus,
         SDL_Surface* frame, bool whole);
     // Once the frame is on the screen: what draw() left for later (see ListRenderer).
-    void catchUp() { renderer_.catchUp(list_); }
+    void catchUp()
+    {
+        renderer_.catchUp(list_);
+        fonts_.forgetFilePages();
+    }
     // False when a draw would show exactly what the last one showed: the core's changed
     // flag also rises for clips without a look (the fragment players).
     bool wouldChange(ButtonLook quitLook, const TextSelection& selection, const FocusMark& focus);

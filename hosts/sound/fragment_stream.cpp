@@ -2,6 +2,7 @@
 
 #include "hosts/shared/tick_clock.hpp"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -72,9 +73,10 @@ void FragmentStream::decodeHeads()
         Fragment& f = fragments_[n];
         if (!f.frames) continue;
         for (long long c = 0; c < std::min(headChunks, f.chunks); ++c) decodeChunk(n, c);
-        if (f.heldChunks == 0) f.decoder.reset();
+        if (f.heldChunks == 0) closeDecoder(f);
+        forgetEncodedPages();
     }
-    forgetEncodedPages();
+    forgetFreedHeap();
     headsMicros_.store(std::max(1LL, steadyNowMicros() - madeAt_), std::memory_order_release);
 }
 
@@ -96,6 +98,9 @@ void FragmentStream::look()
         }
         for (long long c = 0; c < f.chunks; ++c)
             if (needed[c] && !feed_->ready(n, c)) decodeChunk(n, c);
+        // One fragment's reads at a time: a decoder's seek reads pages all over its
+        // encoding, and each read maps the pages around it too.
+        forgetEncodedPages();
         // ...then what the voices have left behind, or never came to; all of it once no
         // voice has been in the fragment for releaseFrames (they were stopped, or rang out).
         long long lastTouched = -1;
@@ -110,9 +115,9 @@ void FragmentStream::look()
                 forgetPages(f, c);
             }
         }
-        if (f.heldChunks == 0) f.decoder.reset();
+        if (f.heldChunks == 0) closeDecoder(f);
     }
-    forgetEncodedPages();
+    forgetFreedHeap();
     lastLook_ = now;
 }
 
@@ -127,6 +132,22 @@ void FragmentStream::decodeChunk(int n, long long c)
     f.decodedAt[c] = feed_->position();
     feed_->markReady(n, c);
     if (c >= headChunks) ++f.heldChunks;
+}
+
+void FragmentStream::closeDecoder(Fragment& f)
+{
+    if (!f.decoder) return;
+    f.decoder.reset();
+    freedDecoder_ = true;
+}
+
+void FragmentStream::forgetFreedHeap()
+{
+    // A decoder's state is hundreds of small blocks in this thread's own heap, whose
+    // pages stay counted against the game once freed unless they are given back.
+    if (!freedDecoder_) return;
+    freedDecoder_ = false;
+    malloc_trim(0);
 }
 
 void FragmentStream::forgetPages(const Fragment& f, long long c)

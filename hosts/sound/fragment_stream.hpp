@@ -14,8 +14,9 @@
 //    voice was stopped while another plays on), is given back to the system, and so is all
 //    of a fragment that no voice has been in for releaseFrames; it is decoded again when a
 //    voice comes.
-// A decoder's state (some 180 kB) is held only while its fragment has chunks past the head,
-// and the encoded bytes it has read are given back too (forgetEncodedPages()).
+// A decoder's state (some 180 kB) is held only while its fragment has chunks past the head;
+// once it is closed its heap pages are given back (forgetFreedHeap()), and so are the
+// encoded bytes it has read, after each fragment's decoding (forgetEncodedPages()).
 // A voice that runs into a chunk that is not ready (a decoder starved of the processor for
 // a quarter of a second) is silent there and stays in step; the feed counts those frames.
 #pragma once
@@ -80,6 +81,8 @@ private:
     void decodeChunk(int n, long long c);
     void forgetPages(const Fragment& f, long long c);
     void forgetEncodedPages();
+    void closeDecoder(Fragment& f);
+    void forgetFreedHeap();
 
     std::array<Fragment, fragmentCount + 1> fragments_ {};
     std::unique_ptr<DecodeFeed> feed_;
@@ -88,6 +91,7 @@ private:
     std::size_t pageSize_ = 0;
     long long lastLook_ = 0; // the stream's position at the last look
     bool readEncoded_ = false; // since forgetEncodedPages()
+    bool freedDecoder_ = false; // since forgetFreedHeap()
     std::atomic<long long> headsMicros_ {0};
     std::atomic<bool> stopping_ {false};
     std::thread thread_;

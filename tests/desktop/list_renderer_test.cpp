@@ -1,5 +1,6 @@
-// The presents of a chain draw only where the pointer was and is: what they leave must
-// be the whole frame drawn afresh, at a scale where the slots fall on whole pixels and at
+// The presents of a chain draw only where the pointer was and is, and a press while it
+// plays redraws what lies under the pointer: what they leave must be the whole frame
+// drawn afresh, at a scale where the slots fall on whole pixels and at
 // one where they do not, and after a resize; and once the pointer's frames are made, a
 // present (texts, draw list, rendering) allocates nothing.
 #include "app/game.hpp"
@@ -63,6 +64,8 @@ TEST(ListRenderer, ChainPresentsLeaveTheWholeFrameAndAllocateNothing)
         long allocated = 0;
         for (int t = 0; t < 220; ++t) {
             game.tick();
+            // A press while the chain plays: the elements change over the kept backdrop.
+            if (t == 30) place(game, "groen", 6);
             const long before = allocationCount();
             look.layOut(fonts, view);
             look.draw(list, ButtonLook::Rest, nullptr);
