@@ -37,6 +37,8 @@ writeFileSync(join(dir, 'trivelo-page.js'), [
   '// Made by hosts/web/bundle-page.mjs from trivelo.js and the host\'s scripts.',
   read('trivelo.js'),
   'async function startHost() {',
+  // As modules, the host's scripts run strict; so they do here.
+  "'use strict';",
   ...parts,
   '}',
   start.replace("import('./host.js')", 'startHost()'),

@@ -88,7 +88,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_words()
     return page->words();
 }
 
-// Motif `motif` in words (page/words.js names the rows by it).
+// Motif `motif` in words (page/access.js names the rows by it).
 EMSCRIPTEN_KEEPALIVE const char* tv_motif_words(int motif)
 {
     static std::string words;

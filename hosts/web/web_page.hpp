@@ -35,7 +35,7 @@ public:
     // The browser's focus came onto the element that stands for stop `stop` (calls::stop),
     // on row `row` for the palette; or, for any other stop, it left the game.
     void focus(int stop, int row);
-    // The game in words as JSON (see page/words.js), with what was told since the last call.
+    // The game in words as JSON (see page/access.js), with what was told since the last call.
     const char* words();
     // The player asked for less motion: the position pointer does not hop.
     void stillPointer(bool still) { look_.setStillPointer(still); resend_ = true; }

@@ -245,7 +245,8 @@ function frame() {
     fitCanvas();
     reply(tv._tv_frame(...clock()));
     if (!ended) drew = draw();
-    if (!ended && access) access.update();
+    // The words change only with what is drawn (the keys and the focus update them themselves).
+    if (!ended && access && drew) access.update();
   } finally {
     stillLooks = drew || sound.busy() || held !== null ? 0 : stillLooks + 1;
     // A hidden page at rest does not look at all until it is shown again.

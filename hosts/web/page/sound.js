@@ -215,6 +215,8 @@ export class Sound {
     if (!this.ctx) return;
     const voice = { fragment, frame, source: null, gain: null };
     this.note({ kind: 'start', fragment, frame });
+    // A voice that never sounded (its music missing, or cut before it came) has ended too.
+    this.voices = this.voices.filter((v) => !v.ended);
     const gone = this.voices.find((v) => !v.ended && v.fragment === goneFragment && v.frame === goneFrame);
     if (gone) this.cut(gone, this.seconds(frame));
     this.voices.push(voice);
