@@ -85,6 +85,7 @@ std::string Chord::name() const
 }
 
 std::string pitchName(int key) { return std::string(pitchClassNames[key % 12]) + std::to_string(key / 12 - 1); }
+const char* pitchClassName(int pc) { return pitchClassNames[pc % 12]; }
 
 std::string Chord::spell(int key) const
 {

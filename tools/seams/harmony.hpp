@@ -39,5 +39,6 @@ struct Fit {
 Fit fit(const Chord& last, const Chord& next);
 
 std::string pitchName(int key); // MIDI key -> "C#5", with the usual sharps and flats
+const char* pitchClassName(int pc); // 0..11 -> "C#", by the same names
 
 } // namespace trivelo::music

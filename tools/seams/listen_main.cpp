@@ -49,18 +49,15 @@ bool writeWav(const std::string& path, const Frames& s)
     return static_cast<bool>(f);
 }
 
-const char* pitchClassName(int pc)
-{
-    static const char* const names[12] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
-    return pc < 0 ? "-" : names[pc];
-}
+// A bass that was not heard prints as "-".
+const char* bassName(int pc) { return pc < 0 ? "-" : pitchClassName(pc); }
 
 void printCues(const char* what, int n, int m, const Cues& c)
 {
     std::printf("  %-5s %2d > %-2d %5.1f  line %s>%s %.2f (timbre %.2f)  bass %s>%s %.2f  key %.2f  consonance %.2f  beat %.2f"
                 "  loudness %+.1f LU %.2f  texture %.2f\n",
         what, n, m, c.total, keyName(c.lineFrom).c_str(), keyName(c.lineTo).c_str(), c.line, c.timbre,
-        pitchClassName(c.bassFrom), pitchClassName(c.bassTo), c.bass, c.key, c.consonance, c.beat, c.loudnessStep,
+        bassName(c.bassFrom), bassName(c.bassTo), c.bass, c.key, c.consonance, c.beat, c.loudnessStep,
         c.loudness, c.texture);
 }
 

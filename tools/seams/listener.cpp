@@ -1,5 +1,6 @@
 #include "listener.hpp"
 
+#include "harmony.hpp"
 #include "loudness.hpp"
 #include "hosts/shared/sound_format.hpp"
 #include "seams.hpp"
@@ -285,8 +286,7 @@ Cues cuesOf(const Frames& n, const Frames& m, long long h, const Ending& e, cons
 
 std::string keyName(int key)
 {
-    static const char* const names[12] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
-    return key < 0 ? "-" : std::string(names[key % 12]) + std::to_string(key / 12 - 1);
+    return key < 0 ? "-" : pitchName(key);
 }
 
 Listening listen(const std::vector<Frames>& renders)

@@ -15,8 +15,7 @@
 //
 //   trivelo-trace --wav FILE   also renders the run's sound through the game's mixer to
 //                              FILE (48 kHz stereo 16-bit WAV); starts then print the
-//                              output sample of their voice's first sample (sample=S);
-//                              a sound longer than a WAV holds is refused (status 2).
+//                              output sample of their voice's first sample (sample=S).
 #include "hosts/sound/fragment_sounds.hpp"
 #include "tools/trace/trace_script.hpp"
 #include "tools/trace/wav_file.hpp"
@@ -68,13 +67,8 @@ int main(int argc, char** argv)
     trivelo::TraceOptions options;
     options.sound = &render;
     const int status = trivelo::runTraceScript(script, stdout, stderr, options);
-    const bool tooLong = wav.tooLong();
     if (!wav.close()) {
-        if (tooLong)
-            std::fprintf(stderr, "trivelo-trace: the run's sound is longer than a WAV file holds (%llu frames); '%s' has the first of it\n",
-                static_cast<unsigned long long>(trivelo::WavFile::maxFrames), wavPath->c_str());
-        else
-            std::fprintf(stderr, "trivelo-trace: cannot write '%s'\n", wavPath->c_str());
+        std::fprintf(stderr, "trivelo-trace: cannot write '%s'\n", wavPath->c_str());
         return 2;
     }
     return status;
