@@ -50,19 +50,17 @@ FIRST_OTHER=${FIRST_OTHER:-}
 # A build tree is brought up to date; a folder of copied binaries is taken as it is.
 [ ! -f "$BUILD/CMakeCache.txt" ] ||
     cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-minimal-sdl trivelo-sink-clock \
-        trivelo-first-pixel >/dev/null
+        trivelo-first-pixel decoded_fragments >/dev/null
 TRACE=$BUILD/trivelo-trace
 GAME=$BUILD/trivelo-measure
 MINIMAL=$BUILD/trivelo-minimal-sdl
-FRAGMENT=$BUILD/fragments/fragm1.pcm
+# Fragment 1 as the game plays it: decoded from what it carries.
+FRAGMENT=$BUILD/fragments/decoded/fragm1.pcm
 . tools/game-window.sh
 . tools/measure/lib.sh
 ROOT=$(root_space)
 read_target
-# The minimal program's sound: SDL's PulseAudio stream in 512-frame blocks, the smallest
-# that SDL's stream keeps fed there (BLOCK to set another). The game's fragment 1 is what a
-# click on slot 2 sounds.
-BLOCK=${BLOCK:-512}
+# The game's fragment 1 is what a click on slot 2 sounds.
 
 start_big_display
 start_pulse_recording

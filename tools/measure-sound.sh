@@ -17,9 +17,10 @@ BUILD=${1:-build}
 LONG_SECONDS=${LONG_SECONDS:-600}
 SONG_SECONDS=${SONG_SECONDS:-170}
 cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-sound-measure trivelo-bench-mixer \
-    trivelo-minimal-sdl trivelo-sink-clock >/dev/null
+    trivelo-minimal-sdl trivelo-sink-clock decoded_fragments >/dev/null
 TRACE=$BUILD/trivelo-trace
-FRAGMENT=$BUILD/fragments/fragm1.pcm
+# Fragment 1 as the game plays it: decoded from what it carries.
+FRAGMENT=$BUILD/fragments/decoded/fragm1.pcm
 . tools/game-window.sh
 . tools/measure/lib.sh
 ROOT=$(root_space)
@@ -36,10 +37,7 @@ export SDL_AUDIODRIVER=pulse
 echo "== press to first sample mixed, PulseAudio (100 presses at random moments)"
 "$BUILD/trivelo-sound-measure" latency 100
 
-# The minimal program plays through SDL's own PulseAudio stream in 512-frame blocks, the
-# smallest that SDL's stream keeps fed there (BLOCK to set another); the game through its
-# own stream (hosts/sound/pulse_stream.hpp).
-BLOCK=${BLOCK:-512}
+# The game plays through its own stream (hosts/sound/pulse_stream.hpp).
 start_display
 erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }

@@ -7,6 +7,10 @@
 #
 # Needs TRACE (trivelo-trace) and BUILD set, and tools/game-window.sh sourced first.
 
+# The minimal program's sound: SDL's PulseAudio stream in the blocks the game falls back
+# to on SDL's devices, the smallest that SDL's stream keeps fed there (BLOCK to set another).
+BLOCK=${BLOCK:-$(sed -n 's/.*fallbackBufferFrames = \([0-9]*\);.*/\1/p' hosts/sound/sdl_device.hpp)}
+
 PIDS=()
 HOGS=()
 measure_cleanup() {

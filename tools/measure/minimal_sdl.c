@@ -83,7 +83,6 @@ int main(int argc, char** argv)
     if (!renderer) return 1;
     clearAll(renderer);
     SDL_RenderPresent(renderer);
-    fprintf(stderr, "probe first-present %lld\n", realtimeNanos());
 
     if (audioFrames > 0) {
         SDL_AudioSpec want, have;

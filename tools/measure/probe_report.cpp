@@ -1,6 +1,5 @@
 // Reports for tools/measure-desktop.sh, in lines that the minimal program it is measured
 // against (tools/measure/minimal_sdl.c) prints too:
-//   probe first-present NANOS          the wall clock at the first present
 //   probe size W H NANOS               the first present at a new output size
 //   probe second S ticks T irregular I presents P allocations A underruns U
 //                                      once a second: ticks run, tick numbers skipped or
@@ -40,10 +39,7 @@ void presented(int width, int height)
 {
     ++presentsThisSecond;
     if (width == shownWidth && height == shownHeight) return;
-    if (shownWidth == 0)
-        std::fprintf(stderr, "probe first-present %lld\n", nanos(CLOCK_REALTIME));
-    else
-        std::fprintf(stderr, "probe size %d %d %lld\n", width, height, nanos(CLOCK_REALTIME));
+    if (shownWidth != 0) std::fprintf(stderr, "probe size %d %d %lld\n", width, height, nanos(CLOCK_REALTIME));
     std::fflush(stderr);
     shownWidth = width;
     shownHeight = height;
