@@ -34,10 +34,9 @@ public:
     // Renders the list into `frame`, which holds what the last call left there unless
     // `whole`; returns the rectangles that changed (valid until the next call).
     std::span<const SDL_Rect> render(const DrawList& list, SDL_Surface* frame, bool whole);
-    // After a render that drew the backdrop straight into the elements (a new backdrop), the
-    // backdrop is kept for the next change; after one that drew both straight into the frame
-    // (no layers at its size yet: the first frame, a resize), both are made, so that the
-    // frame is shown before their memory is first touched.
+    // After a render that drew backdrop and elements straight into the frame (no kept
+    // surface at its size yet: the first frame, a resize), the kept surface is made, so that
+    // the frame is shown before its memory is first touched.
     void catchUp(const DrawList& list);
 
 private:

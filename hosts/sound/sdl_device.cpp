@@ -78,9 +78,6 @@ bool SdlSoundDevice::openDevice()
         // (a nice value, from the kernel or through RealtimeKit); none granted, none taken.
         SDL_LinuxSetThreadPriorityAndPolicy(pulse_->threadId(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
     } else {
-        // Back from PulseAudio's small blocks (its server gone, another driver found):
-        // SDL's first block again.
-        if (blockFrames_ == sound::PulseStream::blockFrames) blockFrames_ = bufferFrames;
         SDL_AudioSpec want {};
         want.freq = sound::sampleRate;
         want.format = AUDIO_S16SYS;
@@ -181,7 +178,7 @@ void SdlSoundDevice::callback(void* user, std::uint8_t* stream, int bytes)
         : self->blockMicros() / 2;
     // (Not on our PulseAudio stream: the server asks for blocks in bursts as it pleases, and
     // says itself when the stream runs dry.)
-    if (!self->pulse_ && gap > self->blockMicros() + slack && gap < dryGapMicros)
+    if (self->device_ != pulseDevice && gap > self->blockMicros() + slack && gap < dryGapMicros)
         self->dryCallbacks_.fetch_add(1, std::memory_order_relaxed);
     self->lastCallbackMicros_.store(start, std::memory_order_release);
     self->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sound::channels * sizeof(std::int16_t)), start);
@@ -221,7 +218,7 @@ long long SdlSoundDevice::ticksDue()
     }
     // Small blocks that the device cannot keep fed: the larger ones from here on, on the
     // same device and at once.
-    if (device_ != 0 && blockFrames_ == bufferFrames && dryCallbacks_.load() >= dryCallbacksBeforeFallback) {
+    if (device_ != 0 && !pulse_ && blockFrames_ == bufferFrames && dryCallbacks_.load() >= dryCallbacksBeforeFallback) {
         closeDevice();
         clock_.toSteady(mixer_.committed(), lastLive());
         blockFrames_ = fallbackBufferFrames;
