@@ -28,13 +28,8 @@ __attribute__((section("__libfuzzer_extra_counters"))) std::uint8_t reached[last
 
 int heldIn(const Record& r, int slot)
 {
-    int found = 0;
-    for (int k = 2; k <= motifCount; ++k) {
-        if (r.flag(k, slot) != 1) continue;
-        if (found) return 1;
-        found = k;
-    }
-    return found;
+    const int k = motifIn(r, slot);
+    return k < 0 ? 1 : k;
 }
 
 class Checking : public StreamObserver {

@@ -37,5 +37,6 @@ inline constexpr std::array<FragmentTiming, fragmentCount + 1> fragmentTiming {{
 // The frame clock's rate, on which the music is composed: 40 ticks a second, so that one
 // tick is exactly 1200 samples at 48 kHz.
 inline constexpr int ticksPerSecond = 40;
+inline constexpr int microsPerTick = 1000000 / ticksPerSecond;
 
 } // namespace trivelo

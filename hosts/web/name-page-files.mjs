@@ -3,7 +3,7 @@
 // server may let browsers keep them for good (tools/serve-web.mjs does): a new build with
 // other bytes has other names. Writes the page's files.js (the fonts by the face's font
 // file, and the music, fragment 1 first) and its index.html, which preloads the fonts.
-// MADE_DIR holds fonts/STEM.woff2 and music/fragmN.ogg as make-font.sh and make-music.sh
+// MADE_DIR holds fonts/STEM.woff2 and music/fragmN.ogg as make-font.sh and tools/encode-fragments
 // made them; FONT... are the faces' font files, in the order the page lists them.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';

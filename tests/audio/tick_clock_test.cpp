@@ -86,7 +86,7 @@ TEST(TickClock, SteadyClockDropsTheTimeTheHostWasAway)
     EXPECT_EQ(c.ticksDue(0, 50000), 3) << "50 ms: two ticks to catch up";
     EXPECT_EQ(c.look(3050000, 3), 3000000);
     EXPECT_EQ(c.ticksDue(0, 3050000), 4) << "after 3 s away only the next tick";
-    EXPECT_EQ(c.ticksDue(0, 3050000 + 1000000 / ticksPerSecond), 5);
+    EXPECT_EQ(c.ticksDue(0, 3050000 + microsPerTick), 5);
     // On the stream the stream itself stood still with the process: nothing to drop.
     TickClock s(lead, pressLead);
     s.look(0, 0);

@@ -3,6 +3,7 @@
 #include "app/slots.hpp"
 #include "hosts/headless/headless_host.hpp"
 #include "hosts/shared/key_focus.hpp"
+#include "tests/robustness/invariants.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,7 @@ struct Keyboard {
         while (keys.slot() != slot) type(keys.slot() < slot ? "r" : "l");
         type("a");
     }
-    int motifIn(int slot) const
-    {
-        for (int k = 2; k <= motifCount; ++k)
-            if (game.record.flag(k, slot) == 1) return k;
-        return 0;
-    }
+    int motifIn(int slot) const { return trivelo::motifIn(game.record, slot); }
 
     HeadlessHost host;
     Game game;

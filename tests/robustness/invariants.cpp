@@ -9,6 +9,17 @@
 
 namespace trivelo {
 
+int motifIn(const Record& r, int slot)
+{
+    int found = 0;
+    for (int k = 2; k <= motifCount; ++k) {
+        if (r.flag(k, slot) != 1) continue;
+        if (found) return -1;
+        found = k;
+    }
+    return found;
+}
+
 namespace {
 
 // Formats only when a rule is broken; the checks themselves allocate nothing.
@@ -22,17 +33,6 @@ std::optional<std::string> broken(const char* format, ...)
     return std::string(text);
 }
 
-// The motif whose flag is 1 in the slot, 0 for none, -1 for more than one.
-int motifIn(const Record& r, int slot)
-{
-    int found = 0;
-    for (int k = 2; k <= motifCount; ++k) {
-        if (r.arrangement[k][slot] != 1) continue;
-        if (found) return -1;
-        found = k;
-    }
-    return found;
-}
 
 std::optional<std::string> arrangement(const Game& game)
 {

@@ -11,10 +11,14 @@
 namespace trivelo {
 
 class Game;
+struct Record;
 
 namespace clips {
 class Clip;
 }
+
+// The motif whose flag is 1 in the slot, 0 for none, -1 for more than one.
+int motifIn(const Record& r, int slot);
 
 class InvariantChecker {
 public:

@@ -46,8 +46,6 @@ struct Reply {
     bool taken = false, quit = false;
 };
 
-constexpr long long microsPerTick = 1000000 / ticksPerSecond;
-
 #ifdef __EMSCRIPTEN__
 
 // The page's module as page/host.js drives it, on the steady clock of a page without audio.

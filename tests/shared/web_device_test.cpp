@@ -12,7 +12,6 @@ namespace {
 
 using web::Request;
 constexpr long long perTick = sound::framesPerTick;
-constexpr long long microsPerTick = 1000000 / ticksPerSecond;
 
 class WebDeviceTest : public ::testing::Test {
 protected:

@@ -4,9 +4,9 @@
 #   scenario: a scenario's script; standard output, standard error and exit status
 #   replay:   the replay helper's hashes for the seeds of the replay test
 #   wav:      a scenario's script with --wav; the WAV file and the printed starts
-# and, with SOURCE PAGE RENDERS for NATIVE WASM:
-#   assets:   every font and music file of the page, made again, equals the built one (as
-#             made, before the page names it by its content)
+# and, with SOURCE MADE RENDERS ENCODER for NATIVE WASM FILE:
+#   assets:   every font and music file of the page, made again (the music by the game's
+#             encoder), equals the built one (as made, before the page names it by its content)
 set -euo pipefail
 kind=$1 native=$2 wasm=$3
 work=$(mktemp -d)
@@ -51,7 +51,7 @@ wav)
     [ "$(stat -c %s "$work/native.wav")" -gt 100000 ] || { echo "the render is too short to tell"; exit 1; }
     ;;
 assets)
-    source=$2 page=$3 renders=$4
+    source=$2 page=$3 renders=$4 encoder=$5
     for font in "$source"/assets/fonts/*.ttf "$source"/assets/fonts/*.otf; do
         stem=$(basename "${font%.*}")
         "$source/hosts/web/make-font.sh" "$font" "$work/$stem.woff2"
@@ -59,7 +59,7 @@ assets)
     done
     for pcm in "$renders"/fragm*.pcm; do
         stem=$(basename "${pcm%.pcm}")
-        "$source/hosts/web/make-music.sh" "$pcm" "$work/$stem.ogg"
+        "$encoder" "$pcm" "$work/$stem.ogg"
         cmp "$work/$stem.ogg" "$page/music/$stem.ogg"
     done
     ;;

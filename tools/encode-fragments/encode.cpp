@@ -1,12 +1,13 @@
 // encode-fragment: one render (raw s16le, stereo, 48 kHz) as Ogg Vorbis, for the game to
-// carry in place of the render (hosts/sound/fragment_stream.hpp).
+// carry in place of the render (hosts/sound/fragment_stream.hpp) and for the page to load:
+// one sound for both hosts.
 //
 //   encode-fragment <in.pcm> <out.ogg>
 //
-// The quality is the page's (hosts/web/make-music.sh asks its encoder for 4 of 10), and the
-// same library encodes: one sound for both hosts. The stream's serial number is fixed and no
-// tag goes in (only the library's own name), so the same render gives the same bytes. The last page's granule
-// position is the render's length, so a decoder gives back exactly as many frames.
+// Quality 4 of 10 sounds close to the render at about a tenth of its size. The stream's
+// serial number is fixed and no tag goes in (only the library's own name), so the same
+// render gives the same bytes. The last page's granule position is the render's length, so
+// a decoder gives back exactly as many frames.
 //
 // Exit status: 0 done, 2 bad arguments, 1 anything else (files, encoder).
 #include "hosts/shared/sound_format.hpp"
