@@ -5,7 +5,7 @@
 //
 // The figures (voices at once, fade and ramp lengths, the rate) come from the module.
 
-import { music } from './files.js';
+import { decoder, music } from './files.js';
 
 export class Sound {
   // How long a context may take to run once a press asked it to (one engine has taken
@@ -113,8 +113,8 @@ export class Sound {
     if (!Sound.vorbis) {
       Sound.vorbis = new Promise((done, fail) => {
         const script = document.createElement('script');
-        script.src = 'vorbis.js';
-        script.onload = () => createVorbis().then(done, fail);
+        script.src = decoder.script;
+        script.onload = () => createVorbis({ locateFile: () => decoder.program }).then(done, fail);
         script.onerror = () => fail(new Error('vorbis.js did not load'));
         document.head.append(script);
       });

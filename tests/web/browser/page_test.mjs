@@ -6,6 +6,7 @@
 // there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { get, request } from 'node:http';
 import { connect } from 'node:net';
@@ -222,9 +223,11 @@ const cases = {
   // its program, a font, a page opened from the disk.
   async blank() {
     const fonts = readdirSync(join(pageDir, 'fonts'));
+    // The page's files by the names the build gave them.
+    const built = (stem, ext) => readdirSync(pageDir).find((f) => new RegExp(`^${stem}\\.[0-9a-f]{10}\\.${ext}$`).test(f));
     for (const [what, from, said] of [
-      ['without its wasm', testSite('no-wasm', ['trivelo.wasm']), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
-      ['without its script', testSite('no-script', ['trivelo-page.js']), /trivelo has not started yet: its script has not come/],
+      ['without its wasm', testSite('no-wasm', [built('trivelo', 'wasm')]), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
+      ['without its script', testSite('no-script', [built('trivelo-page', 'js')]), /trivelo has not started yet: its script has not come/],
       ['without a font', testSite('no-font', [`fonts/${fonts[0]}`]), /trivelo could not start: a font of the game did not load/],
       ['from the disk', `file://${join(site, 'index.html')}`, /cannot start from a file on the disk: serve its folder/],
     ]) {
@@ -731,6 +734,47 @@ const cases = {
       assert.ok(!lines.some((l) => /cannot be played|pageerror/.test(l)), lines.join('\n'));
       await page.close();
     }
+  },
+
+  // A new build put where the old one stood, while the old one is kept: the new worker
+  // keeps the new page whole and takes over, and then the page loads offline as the new
+  // build, with none of the old one's files; the old build is no longer kept.
+  async update() {
+    const dir = join(work, 'deployed');
+    cpSync(site, dir, { recursive: true });
+    const { server, url } = await serve(dir);
+    const page = await openPage({ from: url });
+    if (!await page.evaluate(() => !!navigator.serviceWorker)) throw new Skip('this engine has no service workers here');
+    await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
+    const kept = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('trivelo')));
+    const old = await kept();
+    assert.equal(old.length, 1, `the page is kept in ${JSON.stringify(old)}`);
+    // The new build as the build would make it: its one script has other bytes, so another
+    // name, which its index.html links, and its worker names another cache.
+    const script = readdirSync(dir).find((f) => /^trivelo-page\.[0-9a-f]{10}\.js$/.test(f));
+    const body = `${readFileSync(join(dir, script), 'utf8')}\ndocument.documentElement.dataset.build = 'new';\n`;
+    const renamed = `trivelo-page.${createHash('sha256').update(body).digest('hex').slice(0, 10)}.js`;
+    writeFileSync(join(dir, renamed), body);
+    for (const suffix of ['', '.br', '.gz']) rmSync(join(dir, script + suffix), { force: true });
+    writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace(script, renamed));
+    const worker = readFileSync(join(dir, 'sw.js'), 'utf8');
+    assert.match(worker, /^const build = '[^']+';$/m, 'sw.js names no cache by the build');
+    writeFileSync(join(dir, 'sw.js'), worker.replace(/^const build = '[^']+';$/m, "const build = 'trivelo-new';"));
+    for (const suffix of ['.br', '.gz']) rmSync(join(dir, `sw.js${suffix}`), { force: true });
+    // A browser looks at the worker again on a visit; here it is asked to at once.
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await until(async () => { const now = await kept(); return now.length === 1 && now[0] !== old[0]; },
+      'the new build is not kept in the old one\'s place', 20000);
+    server.kill();
+    await new Promise((done) => server.once('exit', done));
+    await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
+    await page.waitFor(() => !window.before && document.documentElement.dataset.ready, null, 20000, 'after the update, the page did not load offline');
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.build), 'new', 'offline, the old build\'s script came');
+    await place(page, 'rood', 10);
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'after the update, offline, the music did not play');
+    await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, 'after the update, offline, the music did not all come');
+    const lines = await linesOf(page);
+    assert.ok(!lines.some((l) => /cannot be played|pageerror/.test(l)), lines.join('\n'));
   },
 
   // The music comes after the first frame, in the order of need: a press on a fragment
