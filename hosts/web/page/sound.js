@@ -5,6 +5,7 @@
 //
 // The figures (voices at once, fade and ramp lengths, the rate) come from the module.
 
+import { HiddenLead } from './ahead.js';
 import { decoder, music } from './files.js';
 
 export class Sound {
@@ -23,6 +24,7 @@ export class Sound {
     this.voices = [];
     this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
     this.ctx = null;
+    this.ahead = new HiddenLead(figures.sampleRate);
     if (context) this.wire(context);
   }
 
@@ -177,11 +179,12 @@ export class Sound {
     }, Sound.runWithin);
   }
 
-  // The context's frame now, or -1 while it does not run. While the page holds it (pause)
-  // its clock stands, and the frame it stands on is the time.
+  // The frame the game runs to: the context's frame now, or -1 while it does not run.
+  // While the page holds it (pause) its clock stands, and the frame it stands on is the
+  // time. A hidden page runs ahead of it (ahead.js).
   frame() {
     if (!this.ctx || (this.ctx.state !== 'running' && !this.held)) return -1;
-    return Math.round(this.ctx.currentTime * this.f.sampleRate);
+    return Math.round(this.ctx.currentTime * this.f.sampleRate) + this.ahead.frames();
   }
 
   // Something sounds or is to sound.

@@ -143,11 +143,11 @@ async function until(ask, what, ms = 5000) {
 // A chain of two slots: rood in slot 4, then lichtgroen (fragment 1, the shortest) in
 // slot 3, which plays slot 3 and hands over to slot 4.
 const chain = [['rood', 4], ['lichtgroen', 3]];
-// The output frames of the chain's starts from the native trace tool's offline render.
-function nativeStarts() {
+// The output frames of a chain's starts from the native trace tool's offline render.
+function nativeStarts(steps = chain) {
   const wav = join(work, 'chain.wav');
-  const presses = chain.map(([m, slot]) => `press motieven.${m} ${slotX(slot)}\nrelease - ${slotX(slot)}\ntick\n`);
-  const out = execFileSync(trace, ['--wav', wav], { input: `tick\n${presses.join('')}tick 200\n` }).toString();
+  const presses = steps.map(([m, slot]) => `press motieven.${m} ${slotX(slot)}\nrelease - ${slotX(slot)}\ntick\n`);
+  const out = execFileSync(trace, ['--wav', wav], { input: `tick\n${presses.join('')}tick ${400 * (steps.length - 1)}\n` }).toString();
   return [...out.matchAll(/start fragm(\d+) .*sample=(\d+)/g)].map((m) => ({ fragment: +m[1], frame: +m[2] }));
 }
 const soundLog = (page) => page.evaluate(() => window.trivelo.sound);
@@ -571,6 +571,53 @@ const cases = {
     assert.equal(starts.at(-1).frame - starts.at(-2).frame, frozenFor, 'the seam moved');
     const scheduled = log.filter((e) => e.kind === 'scheduled');
     assert.deepEqual(scheduled.slice(-1).map((e) => [e.fragment, e.late]), [[handOff[1], 0]], JSON.stringify(scheduled));
+  },
+
+  // A page hidden behind another tab while a chain plays, its timers slowed as a hidden
+  // page's are: the chain goes on in step, the seam that falls while it is hidden starts
+  // whole on its frame (no tick run late, none in a burst), and so does the next one, once
+  // it is shown again.
+  async hidden() {
+    const page = await openPage();
+    if (!page.hide) throw new Skip('the driver of this engine cannot hide a page');
+    const steps = [['rood', 5], ...chain];
+    const expected = nativeStarts(steps).slice(-steps.length);
+    for (const [m, slot] of steps) await place(page, m, slot);
+    const [first, hiddenSeam, shownSeam] = expected;
+    await page.waitFor((f) => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === f), first.fragment,
+      10000, 'the chain did not start');
+    // How long the page's timers wait meanwhile, as a timer of its own sees it.
+    await page.evaluate(() => {
+      window.triveloWaits = [];
+      let last = performance.now();
+      (function look() {
+        const now = performance.now();
+        if (document.hidden) window.triveloWaits.push(now - last);
+        last = now;
+        setTimeout(look, 10);
+      })();
+    });
+    const show = await page.hide();
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden', 'the page behind another tab is not hidden');
+    // The audio clock past a start, as the engine plays it: the seam has fallen.
+    const past = (start) => page.waitFor(([at, first]) => {
+      const starts = window.trivelo.sound.filter((e) => e.kind === 'start');
+      const from = starts.findLast((e) => e.fragment === first);
+      return from && window.trivelo.player.ctx.currentTime * 48000 > from.frame + at + 4800;
+    }, [start.frame - first.frame, first.fragment], 30000, `the chain never came past fragment ${start.fragment}`);
+    await past(hiddenSeam);
+    const waited = Math.max(...await page.evaluate(() => window.triveloWaits));
+    await show();
+    assert.equal(await page.evaluate(() => document.visibilityState), 'visible', 'the page did not come back');
+    await past(shownSeam);
+    console.log(`a hidden page's timer waited up to ${Math.round(waited)} ms`);
+    const log = await soundLog(page);
+    const starts = log.filter((e) => e.kind === 'start').slice(-steps.length);
+    assert.deepEqual(starts.map((e) => [e.fragment, e.frame - starts[0].frame]), expected.map((e) => [e.fragment, e.frame - first.frame]),
+      'the chain is out of step with the native one');
+    const scheduled = log.filter((e) => e.kind === 'scheduled').slice(-steps.length);
+    assert.deepEqual(scheduled.map((e) => [e.fragment, e.late]), expected.map((e) => [e.fragment, 0]),
+      `a fragment started part-way in: ${JSON.stringify(scheduled)}`);
   },
 
   // A browser that decodes no Ogg: the page's own decoder gives the music, at the renders'
