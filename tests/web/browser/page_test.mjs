@@ -62,7 +62,8 @@ async function browsersGone() {
 let opened = [];
 
 async function serve(dir) {
-  const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), dir]);
+  const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), dir],
+    { env: { ...process.env, NODE_PATH: '/usr/share/nodejs' } });
   const url = await new Promise((resolve, reject) => {
     server.stdout.on('data', (d) => { const m = String(d).match(/http:\S+/); if (m) resolve(m[0]); });
     server.on('exit', () => reject(new Error('the server ended')));
@@ -858,7 +859,8 @@ const cases = {
 
   // The server answers a URL with an escape that stands for no character with 400 and
   // goes on serving; no path, and no link, leads out of its folder. It keeps to the
-  // protocol, sends compressed copies and lets browsers keep what they have.
+  // protocol, types what the page loads, sends compressed copies and lets browsers keep
+  // what they have.
   async serve() {
     const dir = join(work, 'site');
     mkdirSync(dir);
@@ -871,6 +873,7 @@ const cases = {
     });
     assert.equal(await status('/%E0%A4%A'), 400);
     assert.equal(await status('/'), 200);
+    symlinkSync(join(work, 'outside.txt'), join(dir, 'index.html.gz'));
     for (const path of ['/../outside.txt', '/..%2Foutside.txt', '/%2E%2E/outside.txt', '/a/..%2F..%2F..%2Foutside.txt', '/link.txt'])
       assert.equal(await status(path), 404, path);
     // Only GET and HEAD, and it says so; a request line without a version is refused.
@@ -894,8 +897,31 @@ const cases = {
     assert.equal(packed.headers['content-encoding'], 'br');
     assert.equal(String(brotliDecompressSync(packed.body)), 'the page\n');
     assert.equal(plain.headers['content-encoding'], undefined);
+    // Not a copy the browser refuses, nor one that lies outside the folder (the .gz here).
+    for (const accepted of ['br;q=0, gzip', 'gzip'])
+      assert.equal((await answer({ path: '/', headers: { 'accept-encoding': accepted } })).headers['content-encoding'], undefined, accepted);
     const again = await answer({ path: '/', headers: { 'if-none-match': plain.headers.etag } });
     assert.deepEqual([again.statusCode, again.body.length], [304, 0]);
+    const head = await answer({ path: '/', method: 'HEAD' });
+    assert.deepEqual([head.statusCode, head.headers['content-length'], head.body.length], [200, '9', 0]);
+    const part = await answer({ path: '/', headers: { range: 'bytes=4-7' } });
+    assert.deepEqual([part.statusCode, String(part.body)], [206, 'page']);
+    // What the page loads, typed as browsers want it (a style sheet of another type is
+    // refused under nosniff).
+    for (const [name, type] of [['page.css', /^text\/css\b/], ['trivelo-page.js', /^(text|application)\/javascript\b/],
+      ['trivelo.wasm', /^application\/wasm$/], ['icon.svg', /^image\/svg\+xml$/],
+      ['trivelo.webmanifest', /^application\/manifest\+json$/], ['font.woff2', /^font\/woff2$/], ['fragm1.ogg', /^audio\/ogg$/]]) {
+      writeFileSync(join(dir, name), 'x');
+      const typed = await answer({ path: `/${name}` });
+      assert.match(typed.headers['content-type'], type, name);
+      assert.equal(typed.headers['x-content-type-options'], 'nosniff', name);
+    }
+    // A folder asked for without its slash is sent to its address with one, where its
+    // page's relative addresses work.
+    mkdirSync(join(dir, 'games'));
+    writeFileSync(join(dir, 'games', 'index.html'), 'a game\n');
+    const folder = await answer({ path: '/games' });
+    assert.deepEqual([folder.statusCode, folder.headers.location], [301, '/games/']);
     // A file whose name carries its content is kept for good, any other asked for again.
     writeFileSync(join(dir, 'song.0123456789.ogg'), 'music\n');
     assert.equal((await answer({ path: '/song.0123456789.ogg' })).headers['cache-control'], 'public, max-age=31536000, immutable');
