@@ -8,9 +8,10 @@
 // now down as [x, y, id], type(text), press(key), resize(w, h), zoom(scale) (null where
 // the engine cannot), screenshot(path), isClosed(), close(), and `fingers`, whether the
 // driver's touches are the engine's touches, several at once. Positions are CSS pixels.
-// Where the driver can: tree() the page's accessibility tree as the browser gives it to
-// assistive technology, reduceMotion() the user's setting for less motion, hide() the
-// page behind another tab (it returns the function that shows it again); null elsewhere.
+// hide() hides the page as a player's browser does a tab in the background and returns
+// the function that shows it again. Where the driver can: tree() the page's accessibility
+// tree as the browser gives it to assistive technology, reduceMotion() the user's setting
+// for less motion; null elsewhere.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -224,7 +225,13 @@ async function webkitEngine(env) {
         zoom: null,
         tree: null,
         reduceMotion: null,
-        hide: null,
+        // No other window hides it on a screen without a window manager; a minimized one
+        // is hidden, and setting its size again brings it back.
+        async hide() {
+          const rect = await driver.manage().window().getRect();
+          await driver.manage().window().minimize();
+          return () => driver.manage().window().setRect(rect);
+        },
         async screenshot(path) { writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64')); },
         isClosed: () => closed,
         async close() {

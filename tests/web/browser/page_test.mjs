@@ -574,13 +574,12 @@ const cases = {
     assert.deepEqual(scheduled.slice(-1).map((e) => [e.fragment, e.late]), [[handOff[1], 0]], JSON.stringify(scheduled));
   },
 
-  // A page hidden behind another tab while a chain plays, its timers slowed as a hidden
-  // page's are: the chain goes on in step, the seam that falls while it is hidden starts
+  // A page hidden while a chain plays, its timers slowed as a hidden page's are (where the
+  // engine slows them: it says how long they waited): the chain goes on in step, the seam that falls while it is hidden starts
   // whole on its frame (no tick run late, none in a burst), and so does the next one, once
   // it is shown again.
   async hidden() {
     const page = await openPage();
-    if (!page.hide) throw new Skip('the driver of this engine cannot hide a page');
     const steps = [['rood', 5], ...chain];
     const expected = nativeStarts(steps).slice(-steps.length);
     for (const [m, slot] of steps) await place(page, m, slot);
@@ -599,7 +598,7 @@ const cases = {
       })();
     });
     const show = await page.hide();
-    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden', 'the page behind another tab is not hidden');
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden', 'the page did not become hidden');
     // The audio clock past a start, as the engine plays it: the seam has fallen.
     const past = (start) => page.waitFor(([at, first]) => {
       const starts = window.trivelo.sound.filter((e) => e.kind === 'start');
