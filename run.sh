@@ -12,7 +12,7 @@ if [ "${1:-}" = --web ]; then
     cmake -S . -B build -G Ninja -DTRIVELO_TESTS=OFF
     # The native build renders the music first; the page is made from it in build/web.
     cmake --build build --target trivelo_web
-    exec node tools/serve-web.mjs build/web/page
+    NODE_PATH=/usr/share/nodejs exec node tools/serve-web.mjs build/web/page
 fi
 tools/install-deps.sh run
 cmake -S . -B build -G Ninja -DTRIVELO_TESTS=OFF

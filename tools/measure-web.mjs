@@ -42,7 +42,7 @@ cpSync(join(here, 'measure', 'minimal-page'), minimal, { recursive: true });
 copyFileSync(join(pageDir, readdirSync(join(pageDir, 'music')).map((f) => `music/${f}`).find((f) => /fragm1\./.test(f))), join(minimal, 'fragm1.ogg'));
 const servers = [];
 async function serve(dir) {
-  const server = spawn('node', [join(here, 'serve-web.mjs'), dir]);
+  const server = spawn('node', [join(here, 'serve-web.mjs'), dir], { env: { ...process.env, NODE_PATH: '/usr/share/nodejs' } });
   servers.push(server);
   return new Promise((ok) => server.stdout.on('data', (d) => ok(String(d).match(/http:\S+/)[0])));
 }

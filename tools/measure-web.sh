@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 PAGE=$BUILD/web/page
 DRIVERS=$BUILD/web-tests/node_modules
-[ -f "$PAGE/trivelo.wasm" ] && [ -d "$DRIVERS/puppeteer-core" ] ||
+[ -f "$PAGE/files.js" ] && [ -d "$DRIVERS/puppeteer-core" ] ||
     { echo "build the page and its test driver first (./test.sh, or cmake --build $BUILD)" >&2; exit 2; }
 
 kb() { awk -v b="$1" 'BEGIN { printf "%.1f KB", b / 1024 }'; }
@@ -29,7 +29,7 @@ code=0
 sent=0
 # What the page loads for its first frame: the page, its style, its one script, the wasm
 # and the fonts (the host's modules lie beside them for the tests only).
-for f in index.html page.css trivelo-page.js trivelo.wasm $(cd "$PAGE" && ls fonts/*.woff2); do
+for f in index.html $(cd "$PAGE" && ls page.*.css trivelo-page.*.js trivelo.*.wasm fonts/*.woff2); do
     code=$((code + $(gz "$PAGE/$f")))
     if [ -f "$PAGE/$f.br" ]; then sent=$((sent + $(wc -c <"$PAGE/$f.br"))); else sent=$((sent + $(wc -c <"$PAGE/$f"))); fi
 done

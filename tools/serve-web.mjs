@@ -1,24 +1,32 @@
 // serve-web.mjs DIR: serves the built page from DIR on 127.0.0.1, on a free port, and
-// prints its address. Only files under DIR, only GET and HEAD, nothing listed.
+// prints its address. Only files under DIR, only GET and HEAD, nothing listed. Run as
+// `NODE_PATH=/usr/share/nodejs node tools/serve-web.mjs DIR`: the files go out through
+// Debian's node-send (tools/packages/web.txt), which Debian installs there.
 //
-// What a fast and safe page needs from its server, and nothing more: the page's strict
-// content policy; the copies that the build compressed beside each file (NAME.br,
-// NAME.gz), chosen by the request's Accept-Encoding; and a validator (ETag) on every
-// answer, so that a browser that has the file asks again for a few bytes, not all of it,
-// and long keeping for the files whose names carry their content.
-// Node's own http module serves: a kept static server would bring more than these rules.
-import { createHash } from 'node:crypto';
+// send answers by the rules of HTTP: validators (ETag, Last-Modified) and the
+// conditional requests on them (304, 412), byte ranges, HEAD, paths that are no file or
+// lead up out of DIR, each file streamed and typed. What is left here is this page's own
+// policy, which no static-file library holds whole: its strict content policy; the copy
+// that the build compressed beside each file (NAME.br, NAME.gz), chosen by the request's
+// Accept-Encoding and only while it is not older than its file; long keeping for the
+// files whose names carry their content and revalidation for the rest; no request line
+// without an HTTP version, no method but GET and HEAD; and no link that leads out of DIR.
+import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import { readFileSync, realpathSync } from 'node:fs';
-import { readFile, realpath, stat } from 'node:fs/promises';
+import { realpath, stat } from 'node:fs/promises';
 import { extname, join, sep } from 'node:path';
 
+const send = (() => {
+  try {
+    return createRequire(import.meta.url)('send');
+  } catch {
+    console.error('serve-web.mjs needs Debian\'s node-send (tools/install-deps.sh web) and NODE_PATH=/usr/share/nodejs');
+    return process.exit(2);
+  }
+})();
+
 const root = realpathSync(process.argv[2] || '.');
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm', '.woff2': 'font/woff2', '.ogg': 'audio/ogg', '.svg': 'image/svg+xml',
-  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
-};
 // The page's content policy is its own (its index.html carries it, so that it goes along
 // to any server); sent as a header too, with what only a header can say.
 const page = (() => { try { return readFileSync(join(root, 'index.html'), 'utf8'); } catch { return ''; } })();
@@ -29,18 +37,32 @@ const encodings = [['br', '.br'], ['gzip', '.gz']];
 // The names the build gives by content (hosts/web/name-page-files.mjs).
 const contentNamed = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
 
-// A compressed copy that is older than its file is not its copy any more.
-async function copyOf(file, suffix) {
+// Where a file really lies, links followed: under DIR, or null.
+async function within(file) {
   try {
-    const [plain, packed] = await Promise.all([stat(file), stat(file + suffix)]);
-    return packed.mtimeMs >= plain.mtimeMs ? await readFile(file + suffix) : null;
+    const real = await realpath(file);
+    return real.startsWith(root + sep) ? real : null;
   } catch {
     return null;
   }
 }
 
-function etagOf(body) {
-  return `"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
+// The encoding that the browser takes (not refused by q=0) and whose copy stands beside
+// the file, no older than it.
+async function copyOf(file, accepted) {
+  const taken = new Map(String(accepted || '').split(',').map((part) => {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim().match(/^q=([0-9.]+)$/)).find(Boolean);
+    return [name, q ? Number(q[1]) : 1];
+  }));
+  for (const [name, suffix] of encodings) {
+    if (!(taken.get(name) > 0)) continue;
+    const copy = await within(file + suffix);
+    if (!copy) continue;
+    const [plain, packed] = await Promise.all([stat(file), stat(copy)]);
+    if (packed.mtimeMs >= plain.mtimeMs) return { encoding: name, copy };
+  }
+  return null;
 }
 
 const server = createServer(async (req, res) => {
@@ -55,45 +77,28 @@ const server = createServer(async (req, res) => {
     return;
   }
   if (path.endsWith('/')) path += 'index.html';
-  let file;
-  try {
-    // Where the file really lies, links followed: under DIR, or it is not served.
-    file = await realpath(join(root, path));
-    if (!file.startsWith(root + sep)) throw new Error('outside');
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  try {
-    const accepted = String(req.headers['accept-encoding'] || '');
-    let body = null, encoding = null;
-    for (const [name, suffix] of encodings) {
-      if (!new RegExp(`\\b${name}\\b`).test(accepted)) continue;
-      body = await copyOf(file, suffix);
-      if (body) { encoding = name; break; }
-    }
-    if (!body) body = await readFile(file);
-    const etag = etagOf(body);
-    const headers = {
-      'Content-Type': types[extname(file)] || 'application/octet-stream',
+  const file = await within(join(root, path));
+  if (!file) { res.writeHead(404).end(); return; }
+  const chosen = await copyOf(file, req.headers['accept-encoding']);
+  const served = chosen ? chosen.copy : file;
+  send(req, served.slice(root.length).split(sep).map(encodeURIComponent).join('/'),
+    { root, index: false, cacheControl: false })
+    .on('headers', () => {
+      res.setHeader('Content-Type', send.mime.getType(extname(file).slice(1)) || 'application/octet-stream');
+      if (chosen) res.setHeader('Content-Encoding', chosen.encoding);
+      res.setHeader('Vary', 'Accept-Encoding');
       // A name that carries its content (NAME.<hash>.EXT) is kept for good; any other file
       // is asked for again each time, and answered with 304 while it stands.
-      'Cache-Control': contentNamed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
-      ETag: etag, Vary: 'Accept-Encoding',
-      'X-Content-Type-Options': 'nosniff',
-    };
-    if (policy) headers['Content-Security-Policy'] = policy;
-    if (encoding) headers['Content-Encoding'] = encoding;
-    if (String(req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(etag)) {
-      res.writeHead(304, headers).end();
-      return;
-    }
-    headers['Content-Length'] = body.length;
-    res.writeHead(200, headers);
-    res.end(req.method === 'HEAD' ? undefined : body);
-  } catch {
-    res.writeHead(404).end();
-  }
+      res.setHeader('Cache-Control', contentNamed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache');
+      res.setHeader('X-Content-Type-Options', 'nosniff');
+      if (policy) res.setHeader('Content-Security-Policy', policy);
+    })
+    .on('error', (e) => {
+      if (res.headersSent) { res.destroy(); return; }
+      for (const name of res.getHeaderNames()) res.removeHeader(name);
+      res.writeHead(e.status || 500).end();
+    })
+    .pipe(res);
 });
 server.listen(0, '127.0.0.1', () => {
   console.log(`trivelo: the page is at http://127.0.0.1:${server.address().port}/ (Ctrl-C ends it)`);

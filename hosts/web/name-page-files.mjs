@@ -1,49 +1,100 @@
-// name-page-files.mjs INDEX_HTML MADE_DIR PAGE_DIR FONT...: the page's fonts and music
-// under names that carry their content (fonts/Carlito-Bold.<hash>.woff2), so that a
-// server may let browsers keep them for good (tools/serve-web.mjs does): a new build with
-// other bytes has other names. Writes the page's files.js (the fonts by the face's font
-// file, and the music, fragment 1 first) and its index.html, which preloads the fonts.
-// MADE_DIR holds fonts/STEM.woff2 and music/fragmN.ogg as make-font.sh and tools/encode-fragments
-// made them; FONT... are the faces' font files, in the order the page lists them.
+// name-page-files.mjs SOURCE_DIR MADE_DIR ICON PAGE_DIR FONT...: the page's folder,
+// made afresh, with every file that the page loads under a name that carries its content
+// (trivelo.<hash>.wasm, fonts/Carlito-Bold.<hash>.woff2), so that a server may let
+// browsers keep them for good (tools/serve-web.mjs does): a new build with other bytes
+// has other names. Only what is asked for by a name that cannot change keeps it:
+// index.html, the service worker (sw.js), the manifest (an installed page looks for its
+// updates there), and files.js with the host's modules, which only the tests load one by
+// one.
+//
+// The names are made here and only here: index.html's links and preloads, the manifest's
+// icon, files.js (which the one script carries inside it) and the service worker's name
+// for its cache come from them, and the worker keeps what index.html and files.js name.
+//
+// SOURCE_DIR is hosts/web/page; MADE_DIR holds what the build made: trivelo.js and
+// trivelo.wasm, vorbis.js and vorbis.wasm, calls.js, fonts/STEM.woff2 and
+// music/fragmN.ogg (the game's own, from tools/encode-fragments); ICON is the game's
+// icon; FONT... are the faces' font files, in the order the page lists them. The same
+// sources give the same bytes.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { basename, extname, join } from 'node:path';
+import { basename, dirname, extname, join } from 'node:path';
+import { bundle } from './bundle-page.mjs';
 
-const [index, made, page, ...faces] = process.argv.slice(2);
+const [source, made, icon, page, ...faces] = process.argv.slice(2);
 
-// FOLDER/NAME.EXT as FOLDER/NAME.<first 10 hex digits of its SHA-256>.EXT in the page;
-// older names of the folder's files go.
-function named(folder, files) {
-  mkdirSync(join(page, folder), { recursive: true });
-  const names = files.map((file) => {
-    const bytes = readFileSync(join(made, folder, file));
-    const hash = createHash('sha256').update(bytes).digest('hex').slice(0, 10);
-    const name = `${folder}/${basename(file, extname(file))}.${hash}${extname(file)}`;
-    copyFileSync(join(made, folder, file), join(page, name));
-    return name;
-  });
-  for (const old of readdirSync(join(page, folder))) {
-    if (!names.includes(`${folder}/${old}`)) rmSync(join(page, folder, old));
-  }
-  return names;
+rmSync(page, { recursive: true, force: true });
+for (const folder of ['fonts', 'music']) mkdirSync(join(page, folder), { recursive: true });
+
+const hashOf = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 10);
+// FOLDER/NAME.EXT as FOLDER/NAME.<first 10 hex digits of its SHA-256>.EXT.
+function named(name, bytes) {
+  const ext = extname(name);
+  const dir = dirname(name);
+  const as = `${dir === '.' ? '' : `${dir}/`}${basename(name, ext)}.${hashOf(bytes)}${ext}`;
+  writeFileSync(join(page, as), bytes);
+  return as;
 }
+const madeFile = (name) => named(name, readFileSync(join(made, name)));
 
-const fonts = named('fonts', faces.map((face) => `${basename(face, extname(face))}.woff2`));
-const fragments = readdirSync(join(made, 'music')).filter((f) => /^fragm\d+\.ogg$/.test(f))
-  .sort((a, b) => parseInt(a.slice(5), 10) - parseInt(b.slice(5), 10));
-const music = named('music', fragments);
+const fonts = faces.map((face) => madeFile(`fonts/${basename(face, extname(face))}.woff2`));
+const music = readdirSync(join(made, 'music')).filter((f) => /^fragm\d+\.ogg$/.test(f))
+  .sort((a, b) => parseInt(a.slice(5), 10) - parseInt(b.slice(5), 10)).map((f) => madeFile(`music/${f}`));
+const program = madeFile('trivelo.wasm');
+const decoder = { script: madeFile('vorbis.js'), program: madeFile('vorbis.wasm') };
 
-writeFileSync(join(page, 'files.js'), `// Made by hosts/web/name-page-files.mjs: the page's fonts by the face's font file, and
-// its music, fragment 1 first.
+const files = `// Made by hosts/web/name-page-files.mjs: the page's files that its scripts ask for, by
+// the names that carry their content: the fonts by the face's font file, the music
+// (fragment 1 first), the program, and the page's own Ogg decoder with its program.
 export const fonts = {
 ${faces.map((face, i) => `  '${basename(face)}': '${fonts[i]}',`).join('\n')}
 };
 export const music = [
 ${music.map((m) => `  '${m}',`).join('\n')}
 ];
-`);
+export const program = '${program}';
+export const decoder = { script: '${decoder.script}', program: '${decoder.program}' };
+`;
+writeFileSync(join(page, 'files.js'), files);
 
-const html = readFileSync(index, 'utf8');
-if (!html.includes('<!-- fonts -->\n')) throw new Error(`${index} has no <!-- fonts --> line for the fonts' preloads`);
-writeFileSync(join(page, 'index.html'), html.replace('<!-- fonts -->\n', fonts.map((f) =>
-  `<link rel="preload" href="${f}" as="font" type="font/woff2" crossorigin>\n`).join('')));
+// The host's modules as they are, beside the one script made of them.
+const modules = readdirSync(source).filter((f) => f.endsWith('.js') && f !== 'sw.js');
+for (const name of modules) copyFileSync(join(source, name), join(page, name));
+copyFileSync(join(made, 'calls.js'), join(page, 'calls.js'));
+const script = named('trivelo-page.js', bundle((name) => readFileSync(name === 'trivelo.js' ? join(made, name) : join(page, name), 'utf8')));
+
+// The files that index.html and the manifest name, by their content names.
+const linked = {
+  'page.css': named('page.css', readFileSync(join(source, 'page.css'))),
+  'icon.svg': named('icon.svg', readFileSync(icon)),
+  'trivelo-page.js': script,
+  'trivelo.wasm': program,
+};
+function relinked(text, pattern) {
+  const found = new Set();
+  const out = text.replace(pattern, (whole, before, name, after) => {
+    if (!linked[name]) return whole;
+    found.add(name);
+    return `${before}${linked[name]}${after}`;
+  });
+  return { out, found };
+}
+const manifest = relinked(readFileSync(join(source, 'trivelo.webmanifest'), 'utf8'),
+  /("src": ")([^"]+)(")/g);
+if (!manifest.found.has('icon.svg')) throw new Error('trivelo.webmanifest names no icon.svg');
+writeFileSync(join(page, 'trivelo.webmanifest'), manifest.out);
+
+const html = readFileSync(join(source, 'index.html'), 'utf8');
+if (!html.includes('<!-- fonts -->\n')) throw new Error('index.html has no <!-- fonts --> line for the fonts\' preloads');
+const index = relinked(html.replace('<!-- fonts -->\n', fonts.map((f) =>
+  `<link rel="preload" href="${f}" as="font" type="font/woff2" crossorigin>\n`).join('')), /((?:href|src)=")([^"]+)(")/g);
+for (const name of Object.keys(linked)) if (!index.found.has(name)) throw new Error(`index.html does not link ${name}`);
+writeFileSync(join(page, 'index.html'), index.out);
+
+// The worker's cache is named by the build: a new build is a new worker, which keeps the
+// new page whole before it takes over (sw.js). Every content name is in these three.
+const worker = readFileSync(join(source, 'sw.js'), 'utf8');
+const cacheLine = "const build = 'trivelo';\n";
+if (!worker.includes(cacheLine)) throw new Error(`sw.js has no line ${cacheLine.trim()} to name its cache by the build`);
+writeFileSync(join(page, 'sw.js'), worker.replace(cacheLine,
+  `const build = 'trivelo-${hashOf([index.out, files, manifest.out].join('\0'))}';\n`));

@@ -6,7 +6,7 @@ import { startAccess } from './access.js';
 import { pointer as kind, reply as bit, soundFigure, viewFigure } from './calls.js';
 import { CanvasRenderer } from './canvas.js';
 import { ComingMarks } from './coming.js';
-import { fonts } from './files.js';
+import { fonts, program } from './files.js';
 import { say } from './notice.js';
 import { Sound } from './sound.js';
 
@@ -54,7 +54,7 @@ function lineOf(face, px) {
 }
 
 // Without the module's wasm nothing can start (start.js says so on the page).
-const tv = await createTrivelo({ host }).catch((e) => {
+const tv = await createTrivelo({ host, locateFile: () => program }).catch((e) => {
   throw new Error(`its program (trivelo.wasm) did not load (${e.message || e})`);
 });
 // What the page did. Only the tests' copy of the page, which loads a probe before

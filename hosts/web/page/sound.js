@@ -5,7 +5,8 @@
 //
 // The figures (voices at once, fade and ramp lengths, the rate) come from the module.
 
-import { music } from './files.js';
+import { HiddenLead } from './ahead.js';
+import { decoder, music } from './files.js';
 
 export class Sound {
   // How long a context may take to run once a press asked it to (one engine has taken
@@ -23,6 +24,7 @@ export class Sound {
     this.voices = [];
     this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
     this.ctx = null;
+    this.ahead = new HiddenLead(figures.sampleRate);
     if (context) this.wire(context);
   }
 
@@ -113,8 +115,8 @@ export class Sound {
     if (!Sound.vorbis) {
       Sound.vorbis = new Promise((done, fail) => {
         const script = document.createElement('script');
-        script.src = 'vorbis.js';
-        script.onload = () => createVorbis().then(done, fail);
+        script.src = decoder.script;
+        script.onload = () => createVorbis({ locateFile: () => decoder.program }).then(done, fail);
         script.onerror = () => fail(new Error('vorbis.js did not load'));
         document.head.append(script);
       });
@@ -177,11 +179,12 @@ export class Sound {
     }, Sound.runWithin);
   }
 
-  // The context's frame now, or -1 while it does not run. While the page holds it (pause)
-  // its clock stands, and the frame it stands on is the time.
+  // The frame the game runs to: the context's frame now, or -1 while it does not run.
+  // While the page holds it (pause) its clock stands, and the frame it stands on is the
+  // time. A hidden page runs ahead of it (ahead.js).
   frame() {
     if (!this.ctx || (this.ctx.state !== 'running' && !this.held)) return -1;
-    return Math.round(this.ctx.currentTime * this.f.sampleRate);
+    return Math.round(this.ctx.currentTime * this.f.sampleRate) + this.ahead.frames();
   }
 
   // Something sounds or is to sound.

@@ -8,8 +8,10 @@
 // now down as [x, y, id], type(text), press(key), resize(w, h), zoom(scale) (null where
 // the engine cannot), screenshot(path), isClosed(), close(), and `fingers`, whether the
 // driver's touches are the engine's touches, several at once. Positions are CSS pixels.
-// Where the driver can: tree() the page's accessibility tree as the browser gives it to
-// assistive technology, reduceMotion() the user's setting for less motion; null elsewhere.
+// hide() hides the page as a player's browser does a tab in the background and returns
+// the function that shows it again. Where the driver can: tree() the page's accessibility
+// tree as the browser gives it to assistive technology, reduceMotion() the user's setting
+// for less motion; null elsewhere.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -59,6 +61,10 @@ async function puppeteerEngine(engine, env) {
     executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     env,
+    // A hidden page's timers slowed as in a player's browser, which the driver's own
+    // defaults would keep running at full speed.
+    ignoreDefaultArgs: ['--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+      '--disable-backgrounding-occluded-windows'],
     // As root Chromium needs --no-sandbox; the rest keeps it from the network.
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
@@ -103,6 +109,16 @@ async function puppeteerEngine(engine, env) {
         tree: engine === 'chromium' ? () => page.accessibility.snapshot() : null,
         reduceMotion: engine === 'chromium'
           ? () => page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]) : null,
+        // Another tab brought to the front hides this one; the function returned shows it
+        // again.
+        async hide() {
+          const cover = await context.newPage();
+          await cover.bringToFront();
+          return async () => {
+            await page.bringToFront();
+            await cover.close();
+          };
+        },
         isClosed: () => closed || page.isClosed(),
         close: () => context.close(),
       };
@@ -209,6 +225,13 @@ async function webkitEngine(env) {
         zoom: null,
         tree: null,
         reduceMotion: null,
+        // No other window hides it on a screen without a window manager; a minimized one
+        // is hidden, and setting its size again brings it back.
+        async hide() {
+          const rect = await driver.manage().window().getRect();
+          await driver.manage().window().minimize();
+          return () => driver.manage().window().setRect(rect);
+        },
         async screenshot(path) { writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64')); },
         isClosed: () => closed,
         async close() {

@@ -6,6 +6,7 @@
 // there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { get, request } from 'node:http';
 import { connect } from 'node:net';
@@ -61,7 +62,8 @@ async function browsersGone() {
 let opened = [];
 
 async function serve(dir) {
-  const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), dir]);
+  const server = spawn('node', [join(here, '..', '..', '..', 'tools', 'serve-web.mjs'), dir],
+    { env: { ...process.env, NODE_PATH: '/usr/share/nodejs' } });
   const url = await new Promise((resolve, reject) => {
     server.stdout.on('data', (d) => { const m = String(d).match(/http:\S+/); if (m) resolve(m[0]); });
     server.on('exit', () => reject(new Error('the server ended')));
@@ -142,11 +144,11 @@ async function until(ask, what, ms = 5000) {
 // A chain of two slots: rood in slot 4, then lichtgroen (fragment 1, the shortest) in
 // slot 3, which plays slot 3 and hands over to slot 4.
 const chain = [['rood', 4], ['lichtgroen', 3]];
-// The output frames of the chain's starts from the native trace tool's offline render.
-function nativeStarts() {
+// The output frames of a chain's starts from the native trace tool's offline render.
+function nativeStarts(steps = chain) {
   const wav = join(work, 'chain.wav');
-  const presses = chain.map(([m, slot]) => `press motieven.${m} ${slotX(slot)}\nrelease - ${slotX(slot)}\ntick\n`);
-  const out = execFileSync(trace, ['--wav', wav], { input: `tick\n${presses.join('')}tick 200\n` }).toString();
+  const presses = steps.map(([m, slot]) => `press motieven.${m} ${slotX(slot)}\nrelease - ${slotX(slot)}\ntick\n`);
+  const out = execFileSync(trace, ['--wav', wav], { input: `tick\n${presses.join('')}tick ${400 * (steps.length - 1)}\n` }).toString();
   return [...out.matchAll(/start fragm(\d+) .*sample=(\d+)/g)].map((m) => ({ fragment: +m[1], frame: +m[2] }));
 }
 const soundLog = (page) => page.evaluate(() => window.trivelo.sound);
@@ -222,9 +224,11 @@ const cases = {
   // its program, a font, a page opened from the disk.
   async blank() {
     const fonts = readdirSync(join(pageDir, 'fonts'));
+    // The page's files by the names the build gave them.
+    const built = (stem, ext) => readdirSync(pageDir).find((f) => new RegExp(`^${stem}\\.[0-9a-f]{10}\\.${ext}$`).test(f));
     for (const [what, from, said] of [
-      ['without its wasm', testSite('no-wasm', ['trivelo.wasm']), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
-      ['without its script', testSite('no-script', ['trivelo-page.js']), /trivelo has not started yet: its script has not come/],
+      ['without its wasm', testSite('no-wasm', [built('trivelo', 'wasm')]), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
+      ['without its script', testSite('no-script', [built('trivelo-page', 'js')]), /trivelo has not started yet: its script has not come/],
       ['without a font', testSite('no-font', [`fonts/${fonts[0]}`]), /trivelo could not start: a font of the game did not load/],
       ['from the disk', `file://${join(site, 'index.html')}`, /cannot start from a file on the disk: serve its folder/],
     ]) {
@@ -570,6 +574,52 @@ const cases = {
     assert.deepEqual(scheduled.slice(-1).map((e) => [e.fragment, e.late]), [[handOff[1], 0]], JSON.stringify(scheduled));
   },
 
+  // A page hidden while a chain plays, its timers slowed as a hidden page's are (where the
+  // engine slows them: it says how long they waited): the chain goes on in step, the seam that falls while it is hidden starts
+  // whole on its frame (no tick run late, none in a burst), and so does the next one, once
+  // it is shown again.
+  async hidden() {
+    const page = await openPage();
+    const steps = [['rood', 5], ...chain];
+    const expected = nativeStarts(steps).slice(-steps.length);
+    for (const [m, slot] of steps) await place(page, m, slot);
+    const [first, hiddenSeam, shownSeam] = expected;
+    await page.waitFor((f) => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === f), first.fragment,
+      10000, 'the chain did not start');
+    // How long the page's timers wait meanwhile, as a timer of its own sees it.
+    await page.evaluate(() => {
+      window.triveloWaits = [];
+      let last = performance.now();
+      (function look() {
+        const now = performance.now();
+        if (document.hidden) window.triveloWaits.push(now - last);
+        last = now;
+        setTimeout(look, 10);
+      })();
+    });
+    const show = await page.hide();
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden', 'the page did not become hidden');
+    // The audio clock past a start, as the engine plays it: the seam has fallen.
+    const past = (start) => page.waitFor(([at, first]) => {
+      const starts = window.trivelo.sound.filter((e) => e.kind === 'start');
+      const from = starts.findLast((e) => e.fragment === first);
+      return from && window.trivelo.player.ctx.currentTime * 48000 > from.frame + at + 4800;
+    }, [start.frame - first.frame, first.fragment], 30000, `the chain never came past fragment ${start.fragment}`);
+    await past(hiddenSeam);
+    const waited = Math.max(...await page.evaluate(() => window.triveloWaits));
+    await show();
+    assert.equal(await page.evaluate(() => document.visibilityState), 'visible', 'the page did not come back');
+    await past(shownSeam);
+    console.log(`a hidden page's timer waited up to ${Math.round(waited)} ms`);
+    const log = await soundLog(page);
+    const starts = log.filter((e) => e.kind === 'start').slice(-steps.length);
+    assert.deepEqual(starts.map((e) => [e.fragment, e.frame - starts[0].frame]), expected.map((e) => [e.fragment, e.frame - first.frame]),
+      'the chain is out of step with the native one');
+    const scheduled = log.filter((e) => e.kind === 'scheduled').slice(-steps.length);
+    assert.deepEqual(scheduled.map((e) => [e.fragment, e.late]), expected.map((e) => [e.fragment, 0]),
+      `a fragment started part-way in: ${JSON.stringify(scheduled)}`);
+  },
+
   // A browser that decodes no Ogg: the page's own decoder gives the music, at the renders'
   // lengths and as the engine's own decoder has it (to the last bit of its 16-bit samples).
   async ogg() {
@@ -733,6 +783,47 @@ const cases = {
     }
   },
 
+  // A new build put where the old one stood, while the old one is kept: the new worker
+  // keeps the new page whole and takes over, and then the page loads offline as the new
+  // build, with none of the old one's files; the old build is no longer kept.
+  async update() {
+    const dir = join(work, 'deployed');
+    cpSync(site, dir, { recursive: true });
+    const { server, url } = await serve(dir);
+    const page = await openPage({ from: url });
+    if (!await page.evaluate(() => !!navigator.serviceWorker)) throw new Skip('this engine has no service workers here');
+    await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
+    const kept = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('trivelo')));
+    const old = await kept();
+    assert.equal(old.length, 1, `the page is kept in ${JSON.stringify(old)}`);
+    // The new build as the build would make it: its one script has other bytes, so another
+    // name, which its index.html links, and its worker names another cache.
+    const script = readdirSync(dir).find((f) => /^trivelo-page\.[0-9a-f]{10}\.js$/.test(f));
+    const body = `${readFileSync(join(dir, script), 'utf8')}\ndocument.documentElement.dataset.build = 'new';\n`;
+    const renamed = `trivelo-page.${createHash('sha256').update(body).digest('hex').slice(0, 10)}.js`;
+    writeFileSync(join(dir, renamed), body);
+    for (const suffix of ['', '.br', '.gz']) rmSync(join(dir, script + suffix), { force: true });
+    writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace(script, renamed));
+    const worker = readFileSync(join(dir, 'sw.js'), 'utf8');
+    assert.match(worker, /^const build = '[^']+';$/m, 'sw.js names no cache by the build');
+    writeFileSync(join(dir, 'sw.js'), worker.replace(/^const build = '[^']+';$/m, "const build = 'trivelo-new';"));
+    for (const suffix of ['.br', '.gz']) rmSync(join(dir, `sw.js${suffix}`), { force: true });
+    // A browser looks at the worker again on a visit; here it is asked to at once.
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await until(async () => { const now = await kept(); return now.length === 1 && now[0] !== old[0]; },
+      'the new build is not kept in the old one\'s place', 20000);
+    server.kill();
+    await new Promise((done) => server.once('exit', done));
+    await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
+    await page.waitFor(() => !window.before && document.documentElement.dataset.ready, null, 20000, 'after the update, the page did not load offline');
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.build), 'new', 'offline, the old build\'s script came');
+    await place(page, 'rood', 10);
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'after the update, offline, the music did not play');
+    await page.waitFor(() => document.getElementById('loading').hidden, null, 10000, 'after the update, offline, the music did not all come');
+    const lines = await linesOf(page);
+    assert.ok(!lines.some((l) => /cannot be played|pageerror/.test(l)), lines.join('\n'));
+  },
+
   // The music comes after the first frame, in the order of need: a press on a fragment
   // whose music has not come puts it next; meanwhile a quiet mark says that music is on
   // its way, and goes once all of it is here.
@@ -767,7 +858,8 @@ const cases = {
 
   // The server answers a URL with an escape that stands for no character with 400 and
   // goes on serving; no path, and no link, leads out of its folder. It keeps to the
-  // protocol, sends compressed copies and lets browsers keep what they have.
+  // protocol, types what the page loads, sends compressed copies and lets browsers keep
+  // what they have.
   async serve() {
     const dir = join(work, 'site');
     mkdirSync(dir);
@@ -780,6 +872,7 @@ const cases = {
     });
     assert.equal(await status('/%E0%A4%A'), 400);
     assert.equal(await status('/'), 200);
+    symlinkSync(join(work, 'outside.txt'), join(dir, 'index.html.gz'));
     for (const path of ['/../outside.txt', '/..%2Foutside.txt', '/%2E%2E/outside.txt', '/a/..%2F..%2F..%2Foutside.txt', '/link.txt'])
       assert.equal(await status(path), 404, path);
     // Only GET and HEAD, and it says so; a request line without a version is refused.
@@ -803,8 +896,31 @@ const cases = {
     assert.equal(packed.headers['content-encoding'], 'br');
     assert.equal(String(brotliDecompressSync(packed.body)), 'the page\n');
     assert.equal(plain.headers['content-encoding'], undefined);
+    // Not a copy the browser refuses, nor one that lies outside the folder (the .gz here).
+    for (const accepted of ['br;q=0, gzip', 'gzip'])
+      assert.equal((await answer({ path: '/', headers: { 'accept-encoding': accepted } })).headers['content-encoding'], undefined, accepted);
     const again = await answer({ path: '/', headers: { 'if-none-match': plain.headers.etag } });
     assert.deepEqual([again.statusCode, again.body.length], [304, 0]);
+    const head = await answer({ path: '/', method: 'HEAD' });
+    assert.deepEqual([head.statusCode, head.headers['content-length'], head.body.length], [200, '9', 0]);
+    const part = await answer({ path: '/', headers: { range: 'bytes=4-7' } });
+    assert.deepEqual([part.statusCode, String(part.body)], [206, 'page']);
+    // What the page loads, typed as browsers want it (a style sheet of another type is
+    // refused under nosniff).
+    for (const [name, type] of [['page.css', /^text\/css\b/], ['trivelo-page.js', /^(text|application)\/javascript\b/],
+      ['trivelo.wasm', /^application\/wasm$/], ['icon.svg', /^image\/svg\+xml$/],
+      ['trivelo.webmanifest', /^application\/manifest\+json$/], ['font.woff2', /^font\/woff2$/], ['fragm1.ogg', /^audio\/ogg$/]]) {
+      writeFileSync(join(dir, name), 'x');
+      const typed = await answer({ path: `/${name}` });
+      assert.match(typed.headers['content-type'], type, name);
+      assert.equal(typed.headers['x-content-type-options'], 'nosniff', name);
+    }
+    // A folder asked for without its slash is sent to its address with one, where its
+    // page's relative addresses work.
+    mkdirSync(join(dir, 'games'));
+    writeFileSync(join(dir, 'games', 'index.html'), 'a game\n');
+    const folder = await answer({ path: '/games' });
+    assert.deepEqual([folder.statusCode, folder.headers.location], [301, '/games/']);
     // A file whose name carries its content is kept for good, any other asked for again.
     writeFileSync(join(dir, 'song.0123456789.ogg'), 'music\n');
     assert.equal((await answer({ path: '/song.0123456789.ogg' })).headers['cache-control'], 'public, max-age=31536000, immutable');
