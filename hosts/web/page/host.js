@@ -13,7 +13,6 @@ import { Sound } from './sound.js';
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
 const texts = document.getElementById('texts');
-const measure = document.createElement('canvas').getContext('2d');
 
 let sound = null;
 const faceFamily = [];
@@ -56,6 +55,8 @@ function lineOf(face, px) {
 // The program is asked for before anything else, so that it compiles while the page sets
 // itself up; without it nothing can start (start.js says so on the page).
 const program = createTrivelo({ host });
+// Where the program measures its texts, once it lays its first look out.
+const measure = document.createElement('canvas').getContext('2d');
 
 // Every font the page carries starts loading now, while the program compiles, rather than
 // once the program has named its faces. A load that fails is said once the program asks
