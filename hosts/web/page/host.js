@@ -203,9 +203,18 @@ function keep() {
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`trivelo: the page cannot be kept for offline use (${e.message || e})`));
 }
 
+// The module's text at `at`, up to its terminating zero. A whole frame's list is tens of
+// kilobytes, which the module's own reader walks byte by byte in JavaScript to find its
+// end: here the end is found natively. (The memory may have grown: its view is read anew.)
+const decoder = new TextDecoder();
+function moduleText(at) {
+  const heap = tv.HEAPU8;
+  return decoder.decode(heap.subarray(at, heap.indexOf(0, at)));
+}
+
 // Whether anything was drawn.
 function draw() {
-  const json = tv.UTF8ToString(tv._tv_draw());
+  const json = moduleText(tv._tv_draw());
   if (!json) return false;
   const list = JSON.parse(json);
   renderer.render(list, view);
