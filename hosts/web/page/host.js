@@ -55,8 +55,10 @@ function lineOf(face, px) {
 // The program is asked for before anything else, so that it compiles while the page sets
 // itself up; without it nothing can start (start.js says so on the page).
 const program = createTrivelo({ host });
-// Where the program measures its texts, once it lays its first look out.
-const measure = document.createElement('canvas').getContext('2d');
+// Where the program measures its texts, once it lays its first look out: the screen's own
+// context, which sets its face before every text it draws (a context of its own would
+// cost the first frame a few milliseconds more).
+const measure = canvas.getContext('2d');
 
 // Every font the page carries starts loading now, while the program compiles, rather than
 // once the program has named its faces. A load that fails is said once the program asks
