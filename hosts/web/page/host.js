@@ -54,7 +54,7 @@ function lineOf(face, px) {
 
 // The program is asked for before anything else, so that it compiles while the page sets
 // itself up; without it nothing can start (start.js says so on the page).
-const program = createTrivelo({ host });
+const compiling = createTrivelo({ host });
 // Where the program measures its texts, once it lays its first look out: the screen's own
 // context, which sets its face before every text it draws (a context of its own would
 // cost the first frame a few milliseconds more).
@@ -73,7 +73,7 @@ for (const [source, url] of Object.entries(fonts)) {
   fontLoads.set(source, { family, loaded });
 }
 
-const tv = await program.catch((e) => {
+const tv = await compiling.catch((e) => {
   throw new Error(`its program (trivelo.wasm) did not load (${e.message || e})`);
 });
 // What the page did. Only the tests' copy of the page, which loads a probe before
