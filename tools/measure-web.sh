@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # measure-web.sh [BUILD_DIR]: prints how the web page does, beside a minimal page (a
 # canvas, an AudioContext and one buffer of music: tools/measure/minimal-page) in the same
-# run. Not a test: figures only, about three minutes.
+# run. Not a test: figures only, about two minutes.
 #
 #   page weight    wasm, JavaScript, page and fonts as sent (brotli), and gzip -9
 #                                                                goal < 150 KB
