@@ -55,8 +55,10 @@ const launch = () => puppeteer.launch({
 });
 let browser = await launch();
 
-// One load in a fresh context, so nothing comes from a cache: the first frame, and when
-// fragment 1's music became playable (with `sound`).
+// One load in a fresh context, so nothing comes from a cache: the first frame as the
+// browser painted it (its first contentful paint, the presentation of the first frame
+// with the canvas drawn: the same event on both pages), the script's own mark once it had
+// drawn the canvas, and when fragment 1's music became playable (with `sound`).
 const link3g = { download: 180 * 1024, upload: 84 * 1024, latency: 562 };
 async function load(which, { network = null, cpu = 1, sound = false } = {}) {
   const context = await browser.createBrowserContext();
@@ -70,12 +72,11 @@ async function load(which, { network = null, cpu = 1, sound = false } = {}) {
   const read = which === 'game' ? () => [window.trivelo.firstFrameAt, window.triveloPlayableAt]
     : () => [window.minimal.firstFrameAt, window.minimal.playableAt];
   if (sound) await page.waitForFunction(`(${read})()[1] > 0`, { timeout: 120000, polling: 20 });
-  // And the browser's own word for when it first put something on the screen, after the
-  // script's first frame: the work left to that frame's task and the layout before it.
   const painted = () => performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
   await page.waitForFunction(painted, { timeout: 60000, polling: 20 });
-  const times = [...await page.evaluate(read), await page.evaluate(() => performance.getEntriesByType('paint')
-    .find((e) => e.name === 'first-contentful-paint').startTime)];
+  const [drawn, playable] = await page.evaluate(read);
+  const times = [await page.evaluate(() => performance.getEntriesByType('paint')
+    .find((e) => e.name === 'first-contentful-paint').startTime), playable, drawn];
   await context.close();
   return times;
 }
@@ -93,13 +94,14 @@ for (const [what, options, runs] of [
 }
 const ms = (x) => `${x.toFixed(0)} ms`;
 const three = (page, min) => `${ms(page)} / ${ms(min)} / ${(page / min).toFixed(2)}`.padEnd(30);
-console.log(`\nload (median; fresh context each)      first frame: page / minimal / ratio  first paint: page / minimal / ratio  first fragment playable: page / minimal / ratio`);
-for (const [what, page, min, paintPage, paintMin, sp, sm] of rows) {
+console.log(`\nload (median; fresh context each)      first frame painted: page / minimal / ratio  canvas drawn: page / minimal / ratio  first fragment playable: page / minimal / ratio`);
+for (const [what, page, min, drawnPage, drawnMin, sp, sm] of rows) {
   const sound = sp === undefined ? '' : three(sp, sm);
-  console.log(`  ${what.padEnd(36)} ${three(page, min)}       ${three(paintPage, paintMin)}       ${sound}`);
+  console.log(`  ${what.padEnd(36)} ${three(page, min)}               ${three(drawnPage, drawnMin)}        ${sound}`);
 }
-console.log('  goals: first frame <= 1.5x the minimal page in each row; first fragment <= 1.5x on the 3G-like link');
-console.log('  (first frame: the page\'s own mark once its canvas is drawn; first paint: the browser\'s first contentful paint)');
+console.log('  goals: first frame painted <= 1.5x the minimal page in each row; first fragment <= 1.5x on the 3G-like link');
+console.log('  (first frame painted: the browser\'s first contentful paint, in steps of a few ms; canvas drawn: each script\'s own');
+console.log('  mark once its canvas is drawn, before the browser has laid out, rastered and shown that frame)');
 
 // The whole song: the target placed, then its ticks run at once on the steady clock of a
 // page without audio, against the same script natively and under node.
@@ -176,10 +178,11 @@ async function cpu(seconds) {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   return (100 * (jiffies() - j0) / hz) / ((performance.now() - t0) / 1000);
 }
-// Each page alone in a browser of its own, at rest once its music is in.
-const idle = {};
+// Each page alone in a browser of its own, at rest once its music is in; the two taken in
+// turn a few times, so that the machine's own noise shows beside the difference.
+const idle = { game: [], minimal: [] };
 let chain = 0;
-for (const which of ['game', 'minimal']) {
+for (const which of ['game', 'minimal', 'game', 'minimal', 'game', 'minimal']) {
   await browser.close();
   browser = await launch();
   const page = await browser.newPage();
@@ -191,16 +194,17 @@ for (const which of ['game', 'minimal']) {
   await page.waitForFunction(which === 'game' ? () => document.getElementById('loading').hidden && !!navigator.serviceWorker.controller
     : () => window.minimal.playableAt > 0);
   await new Promise((r) => setTimeout(r, 1000));
-  idle[which] = await cpu(10);
-  if (which === 'game') {
+  idle[which].push(await cpu(10));
+  if (which === 'game' && !chain) {
     // A chain over the first six slots of the song.
     const v = await page.evaluate(() => window.trivelo.view);
     for (const [x, y] of song.slice(14)) await page.mouse.click((v.ox + x * v.scale) / v.dpr, (v.oy + y * v.scale) / v.dpr);
     chain = await cpu(10);
   }
 }
-console.log(`\nCPU, all Chromium processes, % of one core: at rest page ${idle.game.toFixed(1)}, minimal page ${idle.minimal.toFixed(1)}` +
-  ` (ratio ${(idle.game / idle.minimal).toFixed(2)}, goal <= 1.5); during a chain ${chain.toFixed(1)}`);
+const runs = (xs) => xs.map((x) => x.toFixed(1)).join(', ');
+console.log(`\nCPU, all Chromium processes, % of one core, 10 s each: at rest page ${runs(idle.game)}, minimal page ${runs(idle.minimal)}` +
+  ` (ratio of medians ${(median(idle.game) / median(idle.minimal)).toFixed(2)}, goal <= 1.5); during a chain ${chain.toFixed(1)}`);
 await browser.close();
 for (const s of servers) s.kill();
 rmSync(work, { recursive: true, force: true });

@@ -6,15 +6,17 @@
 #   page weight    wasm, JavaScript, page and fonts as sent (brotli), and gzip -9
 #                                                                goal < 150 KB
 #   music          the eleven Ogg files                          goal < 3 MB
-#   load           navigation to the first drawn frame (and to the browser's first
-#                  contentful paint), page against minimal page:
+#   load           navigation to the first frame painted (the browser's first
+#                  contentful paint; and to the script's mark once its canvas is
+#                  drawn), page against minimal page:
 #                  loopback, a 3G-like link (562 ms round trip, 180 KB/s), the CPU
 #                  slowed 4x; on the 3G-like link also the first fragment playable
 #                                                                goals: <= 1.5x
 #   whole song     the solved song's ticks in the page against native trivelo-trace
 #                  (and the node build), as a ratio
-#   CPU            headless Chromium, all its processes, at rest 10 s (against the
-#                  minimal page: goal <= 1.5x) and while a chain plays
+#   CPU            headless Chromium, all its processes, at rest 10 s, three times
+#                  each in turn (against the minimal page: goal <= 1.5x), and while
+#                  a chain plays
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}

@@ -1,5 +1,6 @@
 #include "hosts/web/list_json.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,14 @@ void ListJson::number(double v)
 {
     if (!std::isfinite(v)) v = 0;
     char buf[32];
+    // Most numbers of a list are whole (colours, sizes, grid places): written as integers
+    // they read back the same as "%.9g" writes them, at a fraction of printf's cost, which
+    // was a good part of the first frame's time. Negative zero keeps its sign through printf.
+    if (std::abs(v) < 1e9 && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long>(v));
+        out_.append(buf, r.ptr);
+        return;
+    }
     const int n = std::snprintf(buf, sizeof buf, "%.9g", v);
     out_.append(buf, static_cast<std::size_t>(n));
 }

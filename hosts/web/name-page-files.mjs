@@ -16,6 +16,7 @@
 // music/fragmN.ogg (the game's own, from tools/encode-fragments); ICON is the game's
 // icon; FONT... are the faces' font files, in the order the page lists them. The same
 // sources give the same bytes.
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, dirname, extname, join } from 'node:path';
@@ -61,7 +62,16 @@ writeFileSync(join(page, 'files.js'), files);
 const modules = readdirSync(source).filter((f) => f.endsWith('.js') && f !== 'sw.js');
 for (const name of modules) copyFileSync(join(source, name), join(page, name));
 copyFileSync(join(made, 'calls.js'), join(page, 'calls.js'));
-const script = named('trivelo-page.js', bundle((name) => readFileSync(name === 'trivelo.js' ? join(made, name) : join(page, name), 'utf8')));
+// The one script, shrunk by terser (comments, spaces and local names: half its bytes as
+// sent, which a slow link waits for before the first frame) before it is named.
+function shrunk(text) {
+  try {
+    return execFileSync('terser', ['--compress', '--mangle'], { input: text, maxBuffer: 1 << 26 });
+  } catch (e) {
+    throw new Error(e.code === 'ENOENT' ? 'terser is missing (tools/packages/web.txt lists it)' : `terser: ${e.message}`);
+  }
+}
+const script = named('trivelo-page.js', shrunk(bundle((name) => readFileSync(name === 'trivelo.js' ? join(made, name) : join(page, name), 'utf8'))));
 
 // The files that index.html and the manifest name, by their content names.
 const linked = {

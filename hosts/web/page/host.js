@@ -13,7 +13,6 @@ import { Sound } from './sound.js';
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
 const texts = document.getElementById('texts');
-const measure = document.createElement('canvas').getContext('2d');
 
 let sound = null;
 const faceFamily = [];
@@ -53,8 +52,28 @@ function lineOf(face, px) {
   return domMetrics.get(key);
 }
 
-// Without the module's wasm nothing can start (start.js says so on the page).
-const tv = await createTrivelo({ host, locateFile: () => program }).catch((e) => {
+// The program is asked for before anything else, so that it compiles while the page sets
+// itself up; without it nothing can start (start.js says so on the page).
+const compiling = createTrivelo({ host, locateFile: () => program });
+// Where the program measures its texts, once it lays its first look out: the screen's own
+// context, which sets its face before every text it draws (a context of its own would
+// cost the first frame a few milliseconds more).
+const measure = canvas.getContext('2d');
+
+// Every font the page carries starts loading now, while the program compiles, rather than
+// once the program has named its faces. A load that fails is said once the program asks
+// for that face.
+const fontLoads = new Map(); // font file -> { family, loaded }
+for (const [source, url] of Object.entries(fonts)) {
+  const family = `trivelo-${source.replace(/\.[^.]*$/, '')}`;
+  const font = new FontFace(family, `url(${url})`);
+  document.fonts.add(font);
+  const loaded = font.load();
+  loaded.catch(() => {}); // awaited below; no unhandled rejection meanwhile
+  fontLoads.set(source, { family, loaded });
+}
+
+const tv = await compiling.catch((e) => {
   throw new Error(`its program (trivelo.wasm) did not load (${e.message || e})`);
 });
 // What the page did. Only the tests' copy of the page, which loads a probe before
@@ -62,29 +81,29 @@ const tv = await createTrivelo({ host, locateFile: () => program }).catch((e) =>
 const trace = { sound: [], frames: 0, firstFrameAt: 0, module: tv };
 if (window.triveloProbe) window.triveloProbe(trace);
 
-// The faces, loaded before the first frame: text is measured and drawn only in them.
-const loads = [];
-for (let face = 0; face < tv._tv_face_count(); ++face) {
-  const source = tv.UTF8ToString(tv._tv_face_file(face));
-  const family = `trivelo-face-${face}`;
-  faceFamily[face] = `"${family}"`;
-  if (!fonts[source]) {
-    loads.push(Promise.reject(new Error(`the page carries no font for ${source}`)));
-    continue;
-  }
-  const font = new FontFace(family, `url(${fonts[source]})`);
-  document.fonts.add(font);
-  loads.push(font.load());
-}
-// The texts are drawn in these faces only, never in one of the machine's.
-await Promise.all(loads).catch((e) => { throw new Error(`a font of the game did not load (${e.message || e})`); });
-
 // The figures by their names in calls.js: each the module's number for it.
 const figures = (names, get) => Object.fromEntries(Object.entries(names).map(([name, n]) => [name, get(n)]));
 trace.soundFigures = figures(soundFigure, (n) => tv._tv_sound_figure(n));
 sound = new Sound(trace.soundFigures, trace.sound, null, say);
 trace.player = sound;
+// The game starts while the fonts may still be coming: it measures no text until its
+// first look is laid out, in draw().
 tv._tv_start();
+
+// The faces, in before the first frame: text is measured and drawn only in them, never in
+// one of the machine's.
+const loads = [];
+for (let face = 0; face < tv._tv_face_count(); ++face) {
+  const source = tv.UTF8ToString(tv._tv_face_file(face));
+  const font = fontLoads.get(source);
+  if (!font) {
+    loads.push(Promise.reject(new Error(`the page carries no font for ${source}`)));
+    continue;
+  }
+  faceFamily[face] = `"${font.family}"`;
+  loads.push(font.loaded);
+}
+await Promise.all(loads).catch((e) => { throw new Error(`a font of the game did not load (${e.message || e})`); });
 
 const renderer = new CanvasRenderer(canvas, faceFamily);
 trace.renderer = renderer;
@@ -186,9 +205,18 @@ function keep() {
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`trivelo: the page cannot be kept for offline use (${e.message || e})`));
 }
 
+// The module's text at `at`, up to its terminating zero. A whole frame's list is tens of
+// kilobytes, which the module's own reader walks byte by byte in JavaScript to find its
+// end: here the end is found natively. (The memory may have grown: its view is read anew.)
+const decoder = new TextDecoder();
+function moduleText(at) {
+  const heap = tv.HEAPU8;
+  return decoder.decode(heap.subarray(at, heap.indexOf(0, at)));
+}
+
 // Whether anything was drawn.
 function draw() {
-  const json = tv.UTF8ToString(tv._tv_draw());
+  const json = moduleText(tv._tv_draw());
   if (!json) return false;
   const list = JSON.parse(json);
   renderer.render(list, view);
