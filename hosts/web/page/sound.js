@@ -25,6 +25,7 @@ export class Sound {
     this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
     this.ctx = null;
     this.ahead = new HiddenLead(figures.sampleRate);
+    this.ranTo = -1; // the furthest frame the game has run to
     if (context) this.wire(context);
   }
 
@@ -184,7 +185,9 @@ export class Sound {
   // time. A hidden page runs ahead of it (ahead.js).
   frame() {
     if (!this.ctx || (this.ctx.state !== 'running' && !this.held)) return -1;
-    return Math.round(this.ctx.currentTime * this.f.sampleRate) + this.ahead.frames();
+    const frame = Math.round(this.ctx.currentTime * this.f.sampleRate) + this.ahead.frames();
+    this.ranTo = Math.max(this.ranTo, frame);
+    return frame;
   }
 
   // Something sounds or is to sound.

@@ -586,7 +586,8 @@ const cases = {
     const [first, hiddenSeam, shownSeam] = expected;
     await page.waitFor((f) => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === f), first.fragment,
       10000, 'the chain did not start');
-    // How long the page's timers wait meanwhile, as a timer of its own sees it.
+    // How long the page's timers wait meanwhile, as a timer of its own sees it; and, the
+    // moment it is shown again, how far the game has run ahead of the audio clock.
     await page.evaluate(() => {
       window.triveloWaits = [];
       let last = performance.now();
@@ -596,6 +597,12 @@ const cases = {
         last = now;
         setTimeout(look, 10);
       })();
+      document.addEventListener('visibilitychange', () => {
+        const player = window.trivelo.player;
+        if (!document.hidden && window.triveloAheadShown === undefined) {
+          window.triveloAheadShown = player.ranTo - player.ctx.currentTime * 48000;
+        }
+      });
     });
     const show = await page.hide();
     assert.equal(await page.evaluate(() => document.visibilityState), 'hidden', 'the page did not become hidden');
@@ -609,8 +616,11 @@ const cases = {
     const waited = Math.max(...await page.evaluate(() => window.triveloWaits));
     await show();
     assert.equal(await page.evaluate(() => document.visibilityState), 'visible', 'the page did not come back');
+    const ahead = await page.evaluate(() => window.triveloAheadShown);
+    const looks = await page.evaluate(() => window.trivelo.player.ahead.longest);
+    console.log(`a hidden page's timer waited up to ${Math.round(waited)} ms, its looks at the clock up to ${Math.round(looks)} ms apart; shown again, the game ran ${Math.round(ahead)} frames ahead of the music`);
+    assert.ok(ahead <= 2 * 1200, `shown again, the game runs ${ahead} frames (${Math.round(ahead / 48)} ms) ahead of the music`);
     await past(shownSeam);
-    console.log(`a hidden page's timer waited up to ${Math.round(waited)} ms`);
     const log = await soundLog(page);
     const starts = log.filter((e) => e.kind === 'start').slice(-steps.length);
     assert.deepEqual(starts.map((e) => [e.fragment, e.frame - starts[0].frame]), expected.map((e) => [e.fragment, e.frame - first.frame]),
