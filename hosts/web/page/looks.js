@@ -8,9 +8,12 @@
 // hidden too, and the game runs ahead of its clock instead (ahead.js).
 import { wakeWorker } from './files.js';
 
-// The one worker of the page, made the first time the page is hidden; null where none
-// may run (no workers, a policy that forbids its file, the file missing).
+// The one worker of the page, made at its first wait, so that it has started (or
+// failed) before the page is first hidden; null where none may run (no workers, a policy
+// that forbids its file, the file missing). Only once it has answered a first wait is it
+// known to run.
 let worker;
+let answered = false;
 let timing = null; // the LookTimer whose wait the worker runs
 
 function waker() {
@@ -20,7 +23,11 @@ function waker() {
   } catch (e) {
     return lost(e);
   }
-  worker.onmessage = (e) => { if (timing) timing.ring(e.data); };
+  worker.onmessage = (e) => {
+    answered = true;
+    if (timing) timing.ring(e.data);
+  };
+  worker.postMessage([0, 0]);
   worker.onerror = (e) => {
     const before = timing;
     lost(e);
@@ -37,9 +44,9 @@ function lost(e) {
   return null;
 }
 
-// Whether a hidden page's looks come on time, as far as the page can tell: the waits
-// go to a worker.
-export function hiddenLooksOnTime() { return !!waker(); }
+// Whether a hidden page's looks come on time, as far as the page can tell: its waits go
+// to a worker that runs.
+export function hiddenLooksOnTime() { return answered && !!worker; }
 
 export class LookTimer {
   constructor(look) {
@@ -55,7 +62,7 @@ export class LookTimer {
     this.cancel();
     const n = ++this.n;
     this.due = performance.now() + ms;
-    if (document.hidden && waker()) {
+    if (waker() && document.hidden) {
       timing = this;
       worker.postMessage([n, Math.max(0, ms)]);
     } else {

@@ -630,6 +630,38 @@ const cases = {
       `a fragment started part-way in: ${JSON.stringify(scheduled)}`);
   },
 
+  // A page whose worker does not start (its file gone) says so; hidden while it plays, it
+  // still looks at its clock, on its own slowed timers, and runs the game ahead of the
+  // music by more than they wait, so that every sound still reaches the context in time.
+  async workerless() {
+    const waker = readdirSync(pageDir).find((f) => /^waker\.[0-9a-f]{10}\.js$/.test(f));
+    const page = await openPage({ from: testSite('no-waker', [waker]) });
+    await until(async () => (await linesOf(page)).some((l) => l.startsWith("warn: trivelo: a hidden page's looks at the clock run on its slowed timers")),
+      async () => `the page did not say its worker did not start: ${JSON.stringify(await linesOf(page))}`);
+    await place(page, 'rood', 4);
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'nothing sounded');
+    await page.evaluate(() => {
+      const player = window.trivelo.player;
+      window.triveloLeads = [];
+      const frame = player.frame.bind(player);
+      player.frame = () => {
+        const at = frame();
+        if (document.hidden) window.triveloLeads.push([at - player.ctx.currentTime * 48000, performance.now()]);
+        return at;
+      };
+    });
+    const show = await page.hide();
+    // Each look runs the game further ahead than the wait until the next one: the ticks
+    // that come due meanwhile have run, and their sounds are with the context.
+    const leads = await page.waitFor(() => window.triveloLeads.length >= 4 && window.triveloLeads, null, 10000,
+      'a hidden page without its worker stopped looking at its clock');
+    await show();
+    for (let i = 1; i < leads.length; ++i) {
+      const waited = leads[i][1] - leads[i - 1][1];
+      assert.ok(leads[i - 1][0] > 48 * waited, `${leads[i - 1][0]} frames ahead, and then a wait of ${Math.round(waited)} ms`);
+    }
+  },
+
   // A browser that decodes no Ogg: the page's own decoder gives the music, at the renders'
   // lengths and as the engine's own decoder has it (to the last bit of its 16-bit samples).
   async ogg() {
