@@ -57,9 +57,10 @@ export class LookTimer {
     document.addEventListener('visibilitychange', () => { if (this.due) this.after(this.due - performance.now()); });
   }
 
-  // The look, once `ms` have passed; a wait under way is dropped.
+  // The look, once `ms` have passed. A wait under way is dropped (one on the other timer,
+  // where the page has been hidden or shown since, still ends, and does nothing).
   after(ms) {
-    this.cancel();
+    clearTimeout(this.timer);
     const n = ++this.n;
     this.due = performance.now() + ms;
     if (waker() && document.hidden) {
@@ -68,13 +69,6 @@ export class LookTimer {
     } else {
       this.timer = setTimeout(() => this.ring(n), ms);
     }
-  }
-
-  cancel() {
-    if (!this.due) return;
-    clearTimeout(this.timer);
-    if (timing === this && worker) worker.postMessage([this.n, -1]);
-    this.due = 0;
   }
 
   ring(n) {

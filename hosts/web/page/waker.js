@@ -2,10 +2,10 @@
 // a hidden page's own timers once a second or less often, even while it plays; a
 // dedicated worker's timers, and the messages it posts, are not held back with them.
 // Each message from the page is one wait, [its number, ms], which ends in a message with
-// that number; a newer wait replaces it, a negative one only cancels it.
+// that number; a newer wait replaces it.
 let timer = 0;
 self.onmessage = (e) => {
   const [n, ms] = e.data;
   clearTimeout(timer);
-  if (ms >= 0) timer = setTimeout(() => self.postMessage(n), ms);
+  timer = setTimeout(() => self.postMessage(n), ms);
 };

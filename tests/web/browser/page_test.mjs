@@ -811,6 +811,12 @@ const cases = {
       await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
       await page.waitFor(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated'), null, 20000,
         'the page\'s service worker never became active');
+      // The worker that times a hidden page's looks, which only a hidden page asks for, is
+      // kept with the rest.
+      assert.ok(await page.evaluate(async () => {
+        const { wakeWorker } = await import('./files.js');
+        return !!await caches.match(wakeWorker);
+      }), 'the hidden page\'s worker is not kept');
       server.kill();
       await new Promise((done) => server.once('exit', done));
       await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
