@@ -25,7 +25,6 @@ export class Sound {
     this.ramps = [null, null]; // the last glide of each channel's gain: its end and value
     this.ctx = null;
     this.ahead = new HiddenLead(figures.sampleRate);
-    this.ranTo = -1; // the furthest frame the game has run to
     if (context) this.wire(context);
   }
 
@@ -182,12 +181,10 @@ export class Sound {
 
   // The frame the game runs to: the context's frame now, or -1 while it does not run.
   // While the page holds it (pause) its clock stands, and the frame it stands on is the
-  // time. A hidden page runs ahead of it (ahead.js).
+  // time. A hidden page whose looks come late runs ahead of it (ahead.js).
   frame() {
     if (!this.ctx || (this.ctx.state !== 'running' && !this.held)) return -1;
-    const frame = Math.round(this.ctx.currentTime * this.f.sampleRate) + this.ahead.frames();
-    this.ranTo = Math.max(this.ranTo, frame);
-    return frame;
+    return Math.round(this.ctx.currentTime * this.f.sampleRate) + this.ahead.frames();
   }
 
   // Something sounds or is to sound.

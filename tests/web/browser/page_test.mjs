@@ -575,9 +575,11 @@ const cases = {
   },
 
   // A page hidden while a chain plays, its timers slowed as a hidden page's are (where the
-  // engine slows them: it says how long they waited): the chain goes on in step, the seam that falls while it is hidden starts
-  // whole on its frame (no tick run late, none in a burst), and so does the next one, once
-  // it is shown again.
+  // engine slows them: it says how long they waited, and how far apart its looks at the
+  // clock came): the chain goes on in step, the seam that falls while it is hidden starts
+  // whole on its frame (no tick run late, none in a burst); the moment it is shown again
+  // the game is within two ticks of the music, not run on ahead of it; and the next seam
+  // starts whole too.
   async hidden() {
     const page = await openPage();
     const steps = [['rood', 5], ...chain];
@@ -597,11 +599,16 @@ const cases = {
         last = now;
         setTimeout(look, 10);
       })();
+      const player = window.trivelo.player;
+      const frame = player.frame.bind(player);
+      let ranTo = -1;
+      player.frame = () => {
+        const at = frame();
+        ranTo = Math.max(ranTo, at);
+        return at;
+      };
       document.addEventListener('visibilitychange', () => {
-        const player = window.trivelo.player;
-        if (!document.hidden && window.triveloAheadShown === undefined) {
-          window.triveloAheadShown = player.ranTo - player.ctx.currentTime * 48000;
-        }
+        if (!document.hidden && window.triveloAheadShown === undefined) window.triveloAheadShown = ranTo - player.ctx.currentTime * 48000;
       });
     });
     const show = await page.hide();
