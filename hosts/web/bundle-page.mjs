@@ -7,7 +7,7 @@
 // one by one).
 //
 // `read(name)` gives the text of trivelo.js and of each of the host's scripts.
-const modules = ['files.js', 'calls.js', 'notice.js', 'canvas.js', 'ahead.js', 'sound.js', 'access.js', 'coming.js', 'host.js'];
+const modules = ['files.js', 'calls.js', 'notice.js', 'canvas.js', 'looks.js', 'ahead.js', 'sound.js', 'access.js', 'coming.js', 'host.js'];
 const scopeOf = (name) => `module_${name.replace(/\.js$/, '')}`;
 
 export function bundle(read) {

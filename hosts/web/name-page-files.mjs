@@ -43,10 +43,14 @@ const music = readdirSync(join(made, 'music')).filter((f) => /^fragm\d+\.ogg$/.t
   .sort((a, b) => parseInt(a.slice(5), 10) - parseInt(b.slice(5), 10)).map((f) => madeFile(`music/${f}`));
 const program = madeFile('trivelo.wasm');
 const decoder = { script: madeFile('vorbis.js'), program: madeFile('vorbis.wasm') };
+// The worker that times a hidden page's looks (looks.js), loaded by its own name.
+const workerFile = 'waker.js';
+const wakeWorker = named(workerFile, readFileSync(join(source, workerFile)));
 
 const files = `// Made by hosts/web/name-page-files.mjs: the page's files that its scripts ask for, by
 // the names that carry their content: the fonts by the face's font file, the music
-// (fragment 1 first), the program, and the page's own Ogg decoder with its program.
+// (fragment 1 first), the program, the page's own Ogg decoder with its program, and the
+// worker that times a hidden page's looks.
 export const fonts = {
 ${faces.map((face, i) => `  '${basename(face)}': '${fonts[i]}',`).join('\n')}
 };
@@ -55,11 +59,12 @@ ${music.map((m) => `  '${m}',`).join('\n')}
 ];
 export const program = '${program}';
 export const decoder = { script: '${decoder.script}', program: '${decoder.program}' };
+export const wakeWorker = '${wakeWorker}';
 `;
 writeFileSync(join(page, 'files.js'), files);
 
 // The host's modules as they are, beside the one script made of them.
-const modules = readdirSync(source).filter((f) => f.endsWith('.js') && f !== 'sw.js');
+const modules = readdirSync(source).filter((f) => f.endsWith('.js') && f !== 'sw.js' && f !== workerFile);
 for (const name of modules) copyFileSync(join(source, name), join(page, name));
 copyFileSync(join(made, 'calls.js'), join(page, 'calls.js'));
 // The one script, shrunk by terser (comments, spaces and local names: half its bytes as

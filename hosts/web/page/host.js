@@ -7,6 +7,7 @@ import { pointer as kind, reply as bit, soundFigure, viewFigure } from './calls.
 import { CanvasRenderer } from './canvas.js';
 import { ComingMarks } from './coming.js';
 import { fonts, program } from './files.js';
+import { LookTimer } from './looks.js';
 import { say } from './notice.js';
 import { Sound } from './sound.js';
 
@@ -258,11 +259,10 @@ const lookEvery = 1000 / 80;
 const restingAfter = 40;
 const restingEvery = 250;
 let stillLooks = 0;
-let timer = 0;
+const looks = new LookTimer(frame);
 
 function nextLook(ms) {
-  clearTimeout(timer);
-  timer = setTimeout(frame, ms);
+  looks.after(ms);
 }
 
 // Whatever one look throws, the next one comes: the loop is the game's clock.

@@ -181,7 +181,7 @@ export class Sound {
 
   // The frame the game runs to: the context's frame now, or -1 while it does not run.
   // While the page holds it (pause) its clock stands, and the frame it stands on is the
-  // time. A hidden page runs ahead of it (ahead.js).
+  // time. A hidden page whose looks come late runs ahead of it (ahead.js).
   frame() {
     if (!this.ctx || (this.ctx.state !== 'running' && !this.held)) return -1;
     return Math.round(this.ctx.currentTime * this.f.sampleRate) + this.ahead.frames();

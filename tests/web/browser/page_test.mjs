@@ -575,9 +575,11 @@ const cases = {
   },
 
   // A page hidden while a chain plays, its timers slowed as a hidden page's are (where the
-  // engine slows them: it says how long they waited): the chain goes on in step, the seam that falls while it is hidden starts
-  // whole on its frame (no tick run late, none in a burst), and so does the next one, once
-  // it is shown again.
+  // engine slows them: it says how long they waited, and how far apart its looks at the
+  // clock came): the chain goes on in step, the seam that falls while it is hidden starts
+  // whole on its frame (no tick run late, none in a burst); the moment it is shown again
+  // the game is within two ticks of the music, not run on ahead of it; and the next seam
+  // starts whole too.
   async hidden() {
     const page = await openPage();
     const steps = [['rood', 5], ...chain];
@@ -586,7 +588,8 @@ const cases = {
     const [first, hiddenSeam, shownSeam] = expected;
     await page.waitFor((f) => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === f), first.fragment,
       10000, 'the chain did not start');
-    // How long the page's timers wait meanwhile, as a timer of its own sees it.
+    // How long the page's timers wait meanwhile, as a timer of its own sees it; and, the
+    // moment it is shown again, how far the game has run ahead of the audio clock.
     await page.evaluate(() => {
       window.triveloWaits = [];
       let last = performance.now();
@@ -596,6 +599,17 @@ const cases = {
         last = now;
         setTimeout(look, 10);
       })();
+      const player = window.trivelo.player;
+      const frame = player.frame.bind(player);
+      let ranTo = -1;
+      player.frame = () => {
+        const at = frame();
+        ranTo = Math.max(ranTo, at);
+        return at;
+      };
+      document.addEventListener('visibilitychange', () => {
+        if (!document.hidden && window.triveloAheadShown === undefined) window.triveloAheadShown = ranTo - player.ctx.currentTime * 48000;
+      });
     });
     const show = await page.hide();
     assert.equal(await page.evaluate(() => document.visibilityState), 'hidden', 'the page did not become hidden');
@@ -609,8 +623,11 @@ const cases = {
     const waited = Math.max(...await page.evaluate(() => window.triveloWaits));
     await show();
     assert.equal(await page.evaluate(() => document.visibilityState), 'visible', 'the page did not come back');
+    const ahead = await page.evaluate(() => window.triveloAheadShown);
+    const looks = await page.evaluate(() => window.trivelo.player.ahead.longest);
+    console.log(`a hidden page's timer waited up to ${Math.round(waited)} ms, its looks at the clock up to ${Math.round(looks)} ms apart; shown again, the game ran ${Math.round(ahead)} frames ahead of the music`);
+    assert.ok(ahead <= 2 * 1200, `shown again, the game runs ${ahead} frames (${Math.round(ahead / 48)} ms) ahead of the music`);
     await past(shownSeam);
-    console.log(`a hidden page's timer waited up to ${Math.round(waited)} ms`);
     const log = await soundLog(page);
     const starts = log.filter((e) => e.kind === 'start').slice(-steps.length);
     assert.deepEqual(starts.map((e) => [e.fragment, e.frame - starts[0].frame]), expected.map((e) => [e.fragment, e.frame - first.frame]),
@@ -618,6 +635,38 @@ const cases = {
     const scheduled = log.filter((e) => e.kind === 'scheduled').slice(-steps.length);
     assert.deepEqual(scheduled.map((e) => [e.fragment, e.late]), expected.map((e) => [e.fragment, 0]),
       `a fragment started part-way in: ${JSON.stringify(scheduled)}`);
+  },
+
+  // A page whose worker does not start (its file gone) says so; hidden while it plays, it
+  // still looks at its clock, on its own slowed timers, and runs the game ahead of the
+  // music by more than they wait, so that every sound still reaches the context in time.
+  async workerless() {
+    const waker = readdirSync(pageDir).find((f) => /^waker\.[0-9a-f]{10}\.js$/.test(f));
+    const page = await openPage({ from: testSite('no-waker', [waker]) });
+    await until(async () => (await linesOf(page)).some((l) => l.startsWith("warn: trivelo: a hidden page's looks at the clock run on its slowed timers")),
+      async () => `the page did not say its worker did not start: ${JSON.stringify(await linesOf(page))}`);
+    await place(page, 'rood', 4);
+    await page.waitFor(() => window.trivelo.sound.some((e) => e.kind === 'scheduled'), null, 10000, 'nothing sounded');
+    await page.evaluate(() => {
+      const player = window.trivelo.player;
+      window.triveloLeads = [];
+      const frame = player.frame.bind(player);
+      player.frame = () => {
+        const at = frame();
+        if (document.hidden) window.triveloLeads.push([at - player.ctx.currentTime * 48000, performance.now()]);
+        return at;
+      };
+    });
+    const show = await page.hide();
+    // Each look runs the game further ahead than the wait until the next one: the ticks
+    // that come due meanwhile have run, and their sounds are with the context.
+    const leads = await page.waitFor(() => window.triveloLeads.length >= 4 && window.triveloLeads, null, 10000,
+      'a hidden page without its worker stopped looking at its clock');
+    await show();
+    for (let i = 1; i < leads.length; ++i) {
+      const waited = leads[i][1] - leads[i - 1][1];
+      assert.ok(leads[i - 1][0] > 48 * waited, `${leads[i - 1][0]} frames ahead, and then a wait of ${Math.round(waited)} ms`);
+    }
   },
 
   // A browser that decodes no Ogg: the page's own decoder gives the music, at the renders'
@@ -769,6 +818,12 @@ const cases = {
       await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
       await page.waitFor(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated'), null, 20000,
         'the page\'s service worker never became active');
+      // The worker that times a hidden page's looks, which only a hidden page asks for, is
+      // kept with the rest.
+      assert.ok(await page.evaluate(async () => {
+        const { wakeWorker } = await import('./files.js');
+        return !!await caches.match(wakeWorker);
+      }), 'the hidden page\'s worker is not kept');
       server.kill();
       await new Promise((done) => server.once('exit', done));
       await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
