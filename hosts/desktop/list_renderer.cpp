@@ -137,12 +137,7 @@ void ListRenderer::catchUp(const DrawList& list)
 
 SDL_Rect ListRenderer::pixelArea(const RootBox& b) const
 {
-    if (b.empty()) return {};
-    const int left = static_cast<int>(std::floor(view_.pixelX(b.x0))) - edgePixels;
-    const int upper = static_cast<int>(std::floor(view_.pixelY(b.y0))) - edgePixels;
-    const SDL_Rect area {left, upper, static_cast<int>(std::ceil(view_.pixelX(b.x1))) + edgePixels - left,
-        static_cast<int>(std::ceil(view_.pixelY(b.y1))) + edgePixels - upper};
-    const SDL_Rect space = spaceArea();
+    const SDL_Rect area = pixelsOf(b, view_), space = spaceArea();
     SDL_Rect inside;
     return SDL_IntersectRect(&area, &space, &inside) ? inside : SDL_Rect {};
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <thread>
 
 namespace trivelo {
@@ -21,18 +20,9 @@ void StripDrawer::draw(const DrawList& list, std::size_t from, std::size_t to, S
 {
     to = std::min(to, list.commands.size());
     reach_.clear();
-    for (std::size_t i = from; i < to; ++i) {
-        const RootBox b = commandBounds(list, list.commands[i], texts_, view_.scale());
-        if (b.empty()) {
-            reach_.push_back({0, 0, 0, 0});
-            continue;
-        }
-        const int left = static_cast<int>(std::floor(view_.pixelX(b.x0))) - edgePixels;
-        const int upper = static_cast<int>(std::floor(view_.pixelY(b.y0))) - edgePixels;
-        reach_.push_back({left, upper, static_cast<int>(std::ceil(view_.pixelX(b.x1))) + edgePixels - left,
-            static_cast<int>(std::ceil(view_.pixelY(b.y1))) + edgePixels - upper});
-    }
-    // An area's strips are a sixteen rows or more, and at most four for each worker.
+    for (std::size_t i = from; i < to; ++i)
+        reach_.push_back(pixelsOf(commandBounds(list, list.commands[i], texts_, view_.scale()), view_));
+    // Each area is cut into strips of sixteen rows or more, at most four for each worker.
     auto stripsOf = [&](const SDL_Rect& a) { return std::clamp(a.h / 16, 1, pool_.workers() * 4); };
     int strips = 0;
     for (const SDL_Rect& a : areas) strips += stripsOf(a);
