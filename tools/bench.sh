@@ -5,11 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p build-bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release > build-bench/configure.log 2>&1 || { cat build-bench/configure.log; exit 1; }
-# The core's benchmarks are trivelo-bench; the sound's (bench/sound/) trivelo-bench-*.
+# The core's benchmarks are trivelo-bench; the sound's (bench/sound/) and the desktop
+# renderer's (bench/desktop/) trivelo-bench-*.
 mapfile -t targets < <(ninja -C build-bench -t targets all | sed -n 's/^\(trivelo-bench[-a-z0-9_]*\): .*/\1/p')
 cmake --build build-bench --target "${targets[@]}" > /dev/null
 mkdir -p build-bench/results
-for bin in build-bench/bench/trivelo-bench build-bench/bench/sound/trivelo-bench-*; do
+for bin in build-bench/bench/trivelo-bench build-bench/bench/sound/trivelo-bench-* build-bench/bench/desktop/trivelo-bench-*; do
     [ -x "$bin" ] || continue
     "$bin" --benchmark_format=json --benchmark_out="build-bench/results/$(basename "$bin").json" \
         --benchmark_out_format=json "$@" > /dev/null

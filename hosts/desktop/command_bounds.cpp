@@ -1,5 +1,7 @@
 #include "hosts/desktop/command_bounds.hpp"
 
+#include <cmath>
+
 namespace trivelo {
 
 RootBox commandBounds(const DrawList& list, const DrawCommand& c, TextCache& texts, double scale)
@@ -25,6 +27,15 @@ RootBox commandBounds(const DrawList& list, const DrawCommand& c, TextCache& tex
         break;
     }
     return b;
+}
+
+SDL_Rect pixelsOf(const RootBox& b, const Letterbox& view)
+{
+    if (b.empty()) return {0, 0, 0, 0};
+    const int left = static_cast<int>(std::floor(view.pixelX(b.x0))) - edgePixels;
+    const int upper = static_cast<int>(std::floor(view.pixelY(b.y0))) - edgePixels;
+    return {left, upper, static_cast<int>(std::ceil(view.pixelX(b.x1))) + edgePixels - left,
+        static_cast<int>(std::ceil(view.pixelY(b.y1))) + edgePixels - upper};
 }
 
 RootBox rangeBounds(const DrawList& list, std::size_t from, std::size_t to, TextCache& texts, double scale, bool& glyphs)

@@ -1,10 +1,13 @@
-// Where the commands of a draw list may touch, in root units: what a layer's strips skip
-// and what a present of the top layer sends. A text's area is that of its rendered
+// Where the commands of a draw list may touch, in root units and in pixels: what a
+// layer's strips skip and what a present sends. A text's area is that of its rendered
 // image, so the text cache renders it on the way.
 #pragma once
 
 #include "hosts/desktop/text_cache.hpp"
 #include "look/draw_list.hpp"
+#include "look/letterbox.hpp"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -30,6 +33,8 @@ struct RootBox {
 
 // The root area that one command may touch; empty if none (a text that renders to nothing).
 RootBox commandBounds(const DrawList& list, const DrawCommand& c, TextCache& texts, double scale);
+// The pixels of `view` that commands within a root area may touch; none for an empty one.
+SDL_Rect pixelsOf(const RootBox& b, const Letterbox& view);
 // The same over the commands from..to, and whether any of them is a text.
 RootBox rangeBounds(const DrawList& list, std::size_t from, std::size_t to, TextCache& texts, double scale, bool& glyphs);
 

@@ -1,8 +1,8 @@
 // LayerCache: the backdrop with the elements over it, kept as one surface of the frame's
 // size and format with the key it was rendered for, so that a present redraws it only
-// when its key changes. The backdrop has no surface of its own: it changes only with the
-// size, and drawing it again under changed elements costs less than the frame's worth of
-// memory that keeping it would. The pixels are kept across a resize to reuse, as long as
+// when its key changes, and then only where the elements changed. The backdrop has no
+// surface of its own: it changes only with the size, and drawing it again under the
+// changed areas costs less than the frame's worth of memory that keeping it would. The pixels are kept across a resize to reuse, as long as
 // the new size needs at least half of them: after a huge window, a small one gives the
 // rest back.
 #pragma once

@@ -17,14 +17,10 @@ void copyArea(SDL_Surface* from, SDL_Surface* to, const SDL_Rect* area)
     SDL_BlitSurface(from, area, to, &at);
 }
 
-void fillOutside(SDL_Surface* surface, const DrawList& list)
+// The letterbox's colour, under everything that the layers draw.
+void fillOutside(SDL_Surface* surface, const DrawList& list, const SDL_Rect* area)
 {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, list.outside.r, list.outside.g, list.outside.b));
-}
-
-bool empty(const SDL_Rect& r)
-{
-    return r.w <= 0 || r.h <= 0;
+    SDL_FillRect(surface, area, SDL_MapRGB(surface->format, list.outside.r, list.outside.g, list.outside.b));
 }
 
 } // namespace
@@ -35,6 +31,7 @@ void ListRenderer::setView(const Letterbox& view)
     if (view.scale() != view_.scale()) texts_.clear();
     view_ = view;
     layers_.forget();
+    changes_.forget();
     shownTop_ = {};
 }
 
@@ -58,17 +55,26 @@ std::uint64_t ListRenderer::keptKey(const DrawList& list)
     return list.layerKey[0] * 0x9E3779B97F4A7C15ull ^ list.layerKey[1];
 }
 
-// Renders the backdrop and the elements into `surface`.
 void ListRenderer::drawBelowTop(const DrawList& list, SDL_Surface* surface)
 {
-    fillOutside(surface, list);
-    drawLayer(list, 0, list.layerEnd[1], surface);
+    fillOutside(surface, list, nullptr);
+    const SDL_Rect whole {0, 0, surface->w, surface->h}, space = spaceArea();
+    SDL_Rect clip;
+    // Nothing is drawn outside the root space.
+    if (!SDL_IntersectRect(&whole, &space, &clip)) clip = {0, 0, 0, 0};
+    strips_.draw(list, 0, list.layerEnd[1], surface, {&clip, 1});
+}
+
+void ListRenderer::drawBelowTop(const DrawList& list, SDL_Surface* surface, std::span<const SDL_Rect> areas)
+{
+    for (const SDL_Rect& area : areas) fillOutside(surface, list, &area);
+    strips_.draw(list, 0, list.layerEnd[1], surface, areas);
 }
 
 std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface* frame, bool whole)
 {
     layers_.fit(frame);
-    bool elementsNew = false;
+    changed_.clear();
     if (!layers_.surface()) {
         // No kept surface at this size yet (the first frame, a resize): backdrop and
         // elements go straight into the frame, and the surface is made once it is out
@@ -78,9 +84,17 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
         layers_.makeLater(frame);
         whole = true;
     } else if (!layers_.shows(keptKey(list))) {
-        drawBelowTop(list, layers_.surface());
+        bool everything = false;
+        const std::span<const RootBox> changed =
+            changes_.takeIn(list, list.layerEnd[1], texts_, view_.scale(), everything);
+        if (everything || !layers_.valid()) {
+            drawBelowTop(list, layers_.surface());
+            whole = true;
+        } else {
+            for (const RootBox& b : changed) changed_.add(pixelArea(b));
+            drawBelowTop(list, layers_.surface(), changed_.areas());
+        }
         layers_.drawn(keptKey(list));
-        elementsNew = true;
     }
 
     const std::size_t from = list.layerBegin(Layer::Top), to = list.layerEnd[2];
@@ -95,25 +109,20 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
         else
             drawRange(list, from, to);
     };
-    std::size_t count = 0;
-    if (whole || elementsNew) {
+    if (whole) {
         if (layers_.valid()) copyArea(layers_.surface(), frame, nullptr);
         drawTop({0, 0, frame->w, frame->h});
-        changed_[count++] = {0, 0, frame->w, frame->h};
+        changed_.clear();
+        changed_.add({0, 0, frame->w, frame->h});
     } else {
-        // Only where the top layer was and is: one area where the two meet, else two.
-        SDL_Rect both;
-        if (!empty(shownTop_) && !empty(top) && SDL_IntersectRect(&shownTop_, &top, &both)) {
-            SDL_UnionRect(&shownTop_, &top, &changed_[count++]);
-        } else {
-            if (!empty(shownTop_)) changed_[count++] = shownTop_;
-            if (!empty(top)) changed_[count++] = top;
-        }
-        for (std::size_t i = 0; i < count; ++i) copyArea(layers_.surface(), frame, &changed_[i]);
-        for (std::size_t i = 0; i < count; ++i) drawTop(changed_[i]);
+        // Only where the kept surface was drawn again and where the top layer was and is.
+        changed_.add(shownTop_);
+        changed_.add(top);
+        for (const SDL_Rect& area : changed_.areas()) copyArea(layers_.surface(), frame, &area);
+        for (const SDL_Rect& area : changed_.areas()) drawTop(area);
     }
     shownTop_ = top;
-    return {changed_.data(), count};
+    return changed_.areas();
 }
 
 void ListRenderer::catchUp(const DrawList& list)
@@ -121,20 +130,22 @@ void ListRenderer::catchUp(const DrawList& list)
     if (!layers_.makePending()) return;
     drawBelowTop(list, layers_.surface());
     layers_.drawn(keptKey(list));
+    // What the surface shows now, for the next change to be measured against.
+    bool everything;
+    changes_.takeIn(list, list.layerEnd[1], texts_, view_.scale(), everything);
+}
+
+SDL_Rect ListRenderer::pixelArea(const RootBox& b) const
+{
+    const SDL_Rect area = pixelsOf(b, view_), space = spaceArea();
+    SDL_Rect inside;
+    return SDL_IntersectRect(&area, &space, &inside) ? inside : SDL_Rect {};
 }
 
 SDL_Rect ListRenderer::topArea(const DrawList& list)
 {
     bool glyphs;
-    const RootBox b = rangeBounds(list, list.layerBegin(Layer::Top), list.layerEnd[2], texts_, view_.scale(), glyphs);
-    if (b.empty()) return {};
-    const int left = static_cast<int>(std::floor(view_.pixelX(b.x0))) - edgePixels;
-    const int upper = static_cast<int>(std::floor(view_.pixelY(b.y0))) - edgePixels;
-    const SDL_Rect area {left, upper, static_cast<int>(std::ceil(view_.pixelX(b.x1))) + edgePixels - left,
-        static_cast<int>(std::ceil(view_.pixelY(b.y1))) + edgePixels - upper};
-    const SDL_Rect space = spaceArea();
-    SDL_Rect inside;
-    return SDL_IntersectRect(&area, &space, &inside) ? inside : SDL_Rect {};
+    return pixelArea(rangeBounds(list, list.layerBegin(Layer::Top), list.layerEnd[2], texts_, view_.scale(), glyphs));
 }
 
 bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area)
@@ -167,15 +178,6 @@ bool ListRenderer::placeTop(const DrawList& list, Placed& placed, SDL_Rect& area
 void ListRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t to)
 {
     for (std::size_t i = from; i < to && i < list.commands.size(); ++i) drawCommand(painter_, texts_, list, list.commands[i]);
-}
-
-void ListRenderer::drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface)
-{
-    const SDL_Rect whole {0, 0, surface->w, surface->h}, space = spaceArea();
-    SDL_Rect clip;
-    // Nothing is drawn outside the root space.
-    if (!SDL_IntersectRect(&whole, &space, &clip)) clip = {0, 0, 0, 0};
-    strips_.draw(list, from, to, surface, clip);
 }
 
 } // namespace trivelo

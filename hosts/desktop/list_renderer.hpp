@@ -3,9 +3,14 @@
 // the elements over it is kept as a surface of the window's size while their keys stay
 // (LayerCache), so a tick of a chain copies back and redraws only where the top layer
 // (`aanwijs`, a kept picture: SpriteCache) was and is, and only that area is sent to
-// the screen. A whole layer is drawn in strips by a few threads (StripDrawer).
+// the screen. When the elements change, the kept surface is drawn again only where they
+// changed (ElementChanges), and only that is sent too. A layer is drawn in strips by a
+// few threads (StripDrawer).
 #pragma once
 
+#include "hosts/desktop/area_set.hpp"
+#include "hosts/desktop/command_bounds.hpp"
+#include "hosts/desktop/element_changes.hpp"
 #include "hosts/desktop/font_book.hpp"
 #include "hosts/desktop/layer_cache.hpp"
 #include "hosts/desktop/painter.hpp"
@@ -17,7 +22,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -41,10 +45,13 @@ public:
 
 private:
     static std::uint64_t keptKey(const DrawList& list);
+    // Backdrop and elements into `surface`: all of it, or only within `areas` (inside the
+    // root space, none overlapping another).
     void drawBelowTop(const DrawList& list, SDL_Surface* surface);
+    void drawBelowTop(const DrawList& list, SDL_Surface* surface, std::span<const SDL_Rect> areas);
     void drawRange(const DrawList& list, std::size_t from, std::size_t to);
-    // A whole layer into a surface, within the root space.
-    void drawLayer(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface);
+    // The pixels that a root area's commands may touch, within the root space.
+    SDL_Rect pixelArea(const RootBox& b) const;
     // The pixels that the top layer's commands may touch, within the root space.
     SDL_Rect topArea(const DrawList& list);
     // The top layer as a kept picture and where it goes; false where it has text, which
@@ -62,9 +69,11 @@ private:
     TextCache texts_;
     StripDrawer strips_;
     LayerCache layers_;
+    ElementChanges changes_;
     SpriteCache sprites_;
     SDL_Rect shownTop_ {};
-    std::array<SDL_Rect, 2> changed_ {};
+    // Where the kept surface was drawn again, and where the top was and is.
+    AreaSet changed_;
 };
 
 } // namespace trivelo

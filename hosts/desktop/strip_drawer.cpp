@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <thread>
 
 namespace trivelo {
@@ -16,29 +15,29 @@ StripDrawer::StripDrawer(const Letterbox& view, TextCache& texts)
     for (int k = 0; k < pool_.workers(); ++k) painters_.push_back(std::make_unique<Painter>(view_));
 }
 
-void StripDrawer::draw(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface, const SDL_Rect& clip)
+void StripDrawer::draw(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface,
+    std::span<const SDL_Rect> areas)
 {
     to = std::min(to, list.commands.size());
-    rows_.clear();
-    for (std::size_t i = from; i < to; ++i) {
-        const RootBox b = commandBounds(list, list.commands[i], texts_, view_.scale());
-        if (b.empty())
-            rows_.push_back({0, 0});
-        else
-            rows_.push_back({static_cast<int>(std::floor(view_.pixelY(b.y0))) - edgePixels,
-                static_cast<int>(std::ceil(view_.pixelY(b.y1))) + edgePixels});
-    }
-    const int strips = std::clamp(clip.h / 16, 1, pool_.workers() * 4);
+    reach_.clear();
+    for (std::size_t i = from; i < to; ++i)
+        reach_.push_back(pixelsOf(commandBounds(list, list.commands[i], texts_, view_.scale()), view_));
+    // Each area is cut into strips of sixteen rows or more, at most four for each worker.
+    auto stripsOf = [&](const SDL_Rect& a) { return std::clamp(a.h / 16, 1, pool_.workers() * 4); };
+    int strips = 0;
+    for (const SDL_Rect& a : areas) strips += stripsOf(a);
     std::atomic<int> next {0};
     auto work = [&](int k) {
         Painter& p = *painters_[static_cast<std::size_t>(k)];
         for (int strip; (strip = next.fetch_add(1)) < strips;) {
-            const int top = clip.y + clip.h * strip / strips, bottom = clip.y + clip.h * (strip + 1) / strips;
-            p.target(surface, {clip.x, top, clip.w, bottom - top});
-            for (std::size_t i = from; i < to; ++i) {
-                const auto [upper, lower] = rows_[i - from];
-                if (upper < bottom && lower > top) drawCommand(p, texts_, list, list.commands[i]);
-            }
+            std::size_t at = 0;
+            for (int n; strip >= (n = stripsOf(areas[at])); strip -= n) ++at;
+            const SDL_Rect& a = areas[at];
+            const int n = stripsOf(a), top = a.y + a.h * strip / n, bottom = a.y + a.h * (strip + 1) / n;
+            const SDL_Rect band {a.x, top, a.w, bottom - top};
+            p.target(surface, band);
+            for (std::size_t i = from; i < to; ++i)
+                if (SDL_HasIntersection(&reach_[i - from], &band)) drawCommand(p, texts_, list, list.commands[i]);
         }
     };
     pool_.run(work);

@@ -1,9 +1,9 @@
-// StripDrawer: draws a whole layer with every core it is given. The layer's rows are cut
-// into more strips than there are workers, taken in turn: a worker that starts late (its
-// processor was asleep) or meets the big panels takes fewer, and the others do the rest.
-// Each worker has a painter of its own; a strip passes over the commands that miss its
-// rows. The texts are rendered before the workers start (in finding where each command
-// lies), so that they only read the cache.
+// StripDrawer: draws a layer, or a few areas of it, with every core it is given. The
+// areas' rows are cut into more strips than there are workers, taken in turn: a worker
+// that starts late (its processor was asleep) or meets the big panels takes fewer, and
+// the others do the rest. Each worker has a painter of its own; a strip passes over the
+// commands that miss it. The texts are rendered before the workers start (in finding
+// where each command lies), so that they only read the cache.
 #pragma once
 
 #include "hosts/desktop/painter.hpp"
@@ -15,7 +15,7 @@
 #include <SDL.h>
 
 #include <memory>
-#include <utility>
+#include <span>
 #include <vector>
 
 namespace trivelo {
@@ -24,16 +24,17 @@ class StripDrawer {
 public:
     StripDrawer(const Letterbox& view, TextCache& texts);
 
-    // The commands from..to into `surface`, within `clip` (its pixels).
-    void draw(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface, const SDL_Rect& clip);
+    // The commands from..to into `surface`, within each of `areas` (its pixels, none
+    // overlapping another).
+    void draw(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface, std::span<const SDL_Rect> areas);
 
 private:
     const Letterbox& view_;
     TextCache& texts_;
     WorkerPool pool_;
     std::vector<std::unique_ptr<Painter>> painters_;
-    // The pixel rows, from and to (excluded), of each command being drawn.
-    std::vector<std::pair<int, int>> rows_;
+    // The pixels that each command being drawn may touch.
+    std::vector<SDL_Rect> reach_;
 };
 
 } // namespace trivelo

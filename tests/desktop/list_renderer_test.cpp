@@ -1,8 +1,8 @@
-// The presents of a chain draw only where the pointer was and is, and a press while it
-// plays redraws what lies under the pointer: what they leave must be the whole frame
-// drawn afresh, at a scale where the slots fall on whole pixels and at
+// The presents of a chain draw only where the pointer was and is, and a change of the
+// elements while it plays draws again only where they changed: what they leave must be
+// the whole frame drawn afresh, at a scale where the slots fall on whole pixels and at
 // one where they do not, and after a resize; and once the pointer's frames are made, a
-// present (texts, draw list, rendering) allocates nothing.
+// present of the chain allocates nothing.
 #include "app/game.hpp"
 #include "app/slots.hpp"
 #include "hosts/desktop/font_book.hpp"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace trivelo {
@@ -40,6 +41,39 @@ void place(Game& game, const std::string& motif, int slot)
     game.stage.release(row);
 }
 
+void dragKnob(Game& game, double by)
+{
+    clips::Clip& knop = *game.controls.knop;
+    const double at = knop.rootX() + knop.width() / 2;
+    game.stage.pointerMoved(at);
+    game.stage.press(knop);
+    game.stage.pointerMoved(at + by);
+    game.stage.release(&knop);
+}
+
+// What a step changes while the chain plays, at a tick of it: the cases that a wrong
+// area would show as stale or missing pixels.
+struct Step {
+    int tick;
+    const char* what;
+    std::function<void(Game&, FocusMark&)> act;
+};
+
+const Step chainSteps[] {
+    {30, "a motif placed in an empty slot", [](Game& g, FocusMark&) { place(g, "groen", 6); }},
+    {45, "another motif in that slot", [](Game& g, FocusMark&) { place(g, "rood", 6); }},
+    {60, "the slot erased", [](Game& g, FocusMark&) { place(g, "wit", 6); }},
+    {75, "the knob dragged along the bar it lies on, the level's text after it",
+        [](Game& g, FocusMark&) { dragKnob(g, 30); }},
+    {90, "the focus ring on a row", [](Game& g, FocusMark& f) { f = {g.palette.rows[4], 9}; }},
+    {100, "the ring moved onto the knob, over it and the bar", [](Game& g, FocusMark& f) { f = {g.controls.knop, 0}; }},
+    {110, "the ring gone", [](Game&, FocusMark& f) { f = {}; }},
+    {120, "two changes far apart at once", [](Game& g, FocusMark&) {
+         place(g, "donkerblauw", 20);
+         dragKnob(g, -60);
+     }},
+};
+
 TEST(ListRenderer, ChainPresentsLeaveTheWholeFrameAndAllocateNothing)
 {
     ASSERT_EQ(TTF_Init(), 0);
@@ -61,20 +95,34 @@ TEST(ListRenderer, ChainPresentsLeaveTheWholeFrameAndAllocateNothing)
         place(game, "donkergroen", 3);
         place(game, "lichtgroen", 2);
         DrawList list;
+        FocusMark focus;
         long allocated = 0;
+        const char* step = "the chain";
+        bool actedBefore = false;
         for (int t = 0; t < 220; ++t) {
             game.tick();
-            // A press while the chain plays: the elements change over the kept backdrop.
-            if (t == 30) place(game, "groen", 6);
+            bool acted = false;
+            for (const Step& s : chainSteps)
+                if (s.tick == t) {
+                    s.act(game, focus);
+                    step = s.what;
+                    acted = true;
+                }
             const long before = allocationCount();
             look.layOut(fonts, view);
-            look.draw(list, ButtonLook::Rest, nullptr);
-            parts.render(list, a, t == 0);
+            look.draw(list, ButtonLook::Rest, nullptr, &focus);
+            long sent = 0;
+            for (const SDL_Rect& r : parts.render(list, a, t == 0)) sent += static_cast<long>(r.w) * r.h;
             parts.catchUp(list);
-            // The pointer's 37 frames of a cycle are made in the first one.
-            if (t > 40) allocated += allocationCount() - before;
+            // The pointer's 37 frames of a cycle are made in the first one; a step may
+            // bring a new text, at once or with the tick after it (the level's).
+            if (t > 40 && !acted && !actedBefore) allocated += allocationCount() - before;
+            actedBefore = acted;
             whole.render(list, b, true);
-            ASSERT_EQ(differingRows(a, b), 0) << w << "x" << h << ", tick " << t;
+            ASSERT_EQ(differingRows(a, b), 0) << w << "x" << h << ", tick " << t << ", after " << step;
+            if (acted) {
+                EXPECT_LT(sent, static_cast<long>(w) * h / 4) << w << "x" << h << ": " << step;
+            }
         }
         EXPECT_EQ(allocated, 0) << w << "x" << h;
         SDL_FreeSurface(a);
@@ -84,8 +132,8 @@ TEST(ListRenderer, ChainPresentsLeaveTheWholeFrameAndAllocateNothing)
 }
 
 // One renderer through a large window, a small one (its layers' pixels given back) and a
-// middling one: after each resize, every present leaves the frame that a renderer new to
-// that size draws.
+// middling one: after each resize, every present, and a press soon after it, leaves the
+// frame that a renderer new to that size draws.
 TEST(ListRenderer, ResizesLeaveTheFramesOfAFreshRenderer)
 {
     ASSERT_EQ(TTF_Init(), 0);
@@ -100,6 +148,8 @@ TEST(ListRenderer, ResizesLeaveTheFramesOfAFreshRenderer)
         place(game, "donkergroen", 3);
         place(game, "lichtgroen", 2);
         DrawList list;
+        const char* motifs[] {"groen", "rood", "lila"};
+        int size = 0;
         for (auto [w, h] : {std::pair {1620, 1212}, std::pair {810, 606}, std::pair {1000, 700}}) {
             ListRenderer fresh(fonts);
             const Letterbox view(game.space, w, h, w, h);
@@ -110,6 +160,7 @@ TEST(ListRenderer, ResizesLeaveTheFramesOfAFreshRenderer)
             ASSERT_TRUE(a && b);
             for (int t = 0; t < 5; ++t) {
                 game.tick();
+                if (t == 2) place(game, motifs[size], 6);
                 look.layOut(fonts, view);
                 look.draw(list, ButtonLook::Rest, nullptr);
                 kept.render(list, a, t == 0);
@@ -119,6 +170,7 @@ TEST(ListRenderer, ResizesLeaveTheFramesOfAFreshRenderer)
             }
             SDL_FreeSurface(a);
             SDL_FreeSurface(b);
+            ++size;
         }
     }
     TTF_Quit();

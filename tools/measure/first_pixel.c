@@ -4,7 +4,7 @@
  *   trivelo-first-pixel COMMAND ARGS...
  *
  * Notes the pixels of a small square in the middle of the screen, where a centred window
- * shows, starts COMMAND and watches the square until a pixel of it changes; then prints
+ * shows, once they have held still, starts COMMAND and watches the square until a pixel of it changes; then prints
  * "PID MILLISECONDS" (the program's pid, the milliseconds from just before it was
  * started) and exits, leaving the program running. A program's own timestamp of its first
  * present would leave out the time the X server takes to show it, and trust the program
@@ -37,6 +37,26 @@ static int grab(Display* display, int x, int y, unsigned long* to)
     return 1;
 }
 
+/* The square as it stands once it has held still for 100 ms (or after 3 s): the window
+ * of a program measured just before may still be going from the screen, and its going
+ * would be taken for the next program's first frame. 0 if a grab failed. */
+static int settle(Display* display, int x, int y, unsigned long* square, unsigned long* scratch)
+{
+    const struct timespec pause = {0, 10000000};
+    if (!grab(display, x, y, square)) return 0;
+    const long long started = monotonicNanos();
+    long long still = started;
+    while (monotonicNanos() - still < 100000000LL && monotonicNanos() - started < 3000000000LL) {
+        nanosleep(&pause, NULL);
+        if (!grab(display, x, y, scratch)) return 0;
+        if (memcmp(square, scratch, side * side * sizeof *square) != 0) {
+            memcpy(square, scratch, side * side * sizeof *square);
+            still = monotonicNanos();
+        }
+    }
+    return 1;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -51,7 +71,7 @@ int main(int argc, char** argv)
     const int x = DisplayWidth(display, DefaultScreen(display)) / 2 - side / 2;
     const int y = DisplayHeight(display, DefaultScreen(display)) / 2 - side / 2;
     unsigned long before[side * side], now[side * side];
-    if (!grab(display, x, y, before)) return 2;
+    if (!settle(display, x, y, before, now)) return 2;
 
     const long long started = monotonicNanos();
     const pid_t pid = fork();
