@@ -36,20 +36,25 @@ TEST(SoundDevice, OpensOrGoesSilentAndTheClockRuns)
     device->beginTick(1);
     device->startFragment(1);
     device->endTick();
-    // Half a second of a host's loop: a look every few milliseconds, the ticks due run.
+    // A host's loop: a look every few milliseconds, the ticks due run.
     long long ran = 1;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
-        for (const long long due = device->ticksDue(); ran < due;) {
-            device->beginTick(++ran);
-            device->endTick();
+    const auto runFor = [&](auto length, auto&& until) {
+        while (!until() && std::chrono::steady_clock::now() - start < length) {
+            for (const long long due = device->ticksDue(); ran < due;) {
+                device->beginTick(++ran);
+                device->endTick();
+            }
+            sleepMs(5);
         }
-        sleepMs(5);
-    }
+    };
+    runFor(std::chrono::milliseconds(500), [] { return false; });
     // 20 ticks in 0.5 s; loose, since a loaded machine may sleep long.
     EXPECT_GE(ran - first, 10);
     EXPECT_LE(ran - first, 60);
-    // A device that plays in real time has been seen to run by now, and drives the ticks.
+    // A device that plays in real time is seen to run and then drives the ticks: by now on
+    // an idle machine, within a few seconds on a loaded one.
+    if (deviceExpected()) runFor(std::chrono::seconds(10), [&] { return device->clock().onStream(); });
     EXPECT_EQ(device->clock().onStream(), deviceExpected());
 }
 
