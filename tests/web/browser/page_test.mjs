@@ -584,6 +584,10 @@ const cases = {
     const page = await openPage();
     const steps = [['rood', 5], ...chain];
     const expected = nativeStarts(steps).slice(-steps.length);
+    // Music that has not come yet starts part-way in when it comes, as it should: what is
+    // checked here is the seams, so the chain waits for its music.
+    await page.waitFor((fs) => fs.every((f) => window.trivelo.player.buffers[f]), expected.map((e) => e.fragment), 20000,
+      'the chain\'s music did not come');
     for (const [m, slot] of steps) await place(page, m, slot);
     const [first, hiddenSeam, shownSeam] = expected;
     await page.waitFor((f) => window.trivelo.sound.some((e) => e.kind === 'scheduled' && e.fragment === f), first.fragment,
