@@ -35,6 +35,12 @@ public:
     // Connected, or null when no server answers or it refuses the stream (why in
     // `problem`). Nothing is mixed until start().
     static std::unique_ptr<PulseStream> open(Fill fill, void* user, const char** problem);
+    // The same without waiting: the connection goes on, on libpulse's thread, until ready()
+    // or failed(); null only when it cannot even begin. For a look for a server from a
+    // thread that must not wait on one (a server that accepts before it answers, as one
+    // starting up does, would hold the caller until it answers).
+    static std::unique_ptr<PulseStream> connect(Fill fill, void* user);
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
     void start();
     // Holds the mixing off, as SDL_LockAudioDevice does for SDL's devices: no block is
     // mixed between the two.
@@ -53,7 +59,10 @@ public:
 
 private:
     PulseStream(Fill fill, void* user) : fill_(fill), user_(user) {}
-    bool connect(const char** problem);
+    bool begin();
+    // On the loop's thread, once the server has answered.
+    void connectStream();
+    void fail(const char* problem);
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
@@ -66,7 +75,9 @@ private:
     pa_stream* stream_ = nullptr;
     // Under the loop's lock, as every callback runs.
     bool started_ = false;
-    std::atomic<bool> failed_ {false};
+    // Why it failed; written before failed_.
+    const char* problem_ = "cannot start libpulse's thread";
+    std::atomic<bool> ready_ {false}, failed_ {false};
     std::atomic<long long> underruns_ {0};
     std::atomic<long long> threadId_ {0};
 };
