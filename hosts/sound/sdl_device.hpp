@@ -42,8 +42,9 @@ public:
     static constexpr long long retryMicros = 1000000;
     // Where SDL would take PulseAudio, a server is also looked for this often without SDL:
     // a look is a connection that the main thread does not wait on, and where no server
-    // runs it is refused at once. A player hears the game again within about this long of
-    // a restarted server answering, rather than within the second of SDL's tries.
+    // runs it is refused at once (some 0.15 ms of the main thread a look). A player hears
+    // the game again within about this long of a restarted server answering, rather than
+    // within the second of SDL's tries.
     static constexpr long long pulseLookMicros = 100000;
     // The steady clock runs the ticks until the stream is seen to take its frames at the
     // steady clock's pace, judged over this long; only then does the stream drive them.
