@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The checks that need builds of their own, run by .ci/run after the main tests:
 #   1. the whole test suite in a second tree built with AddressSanitizer and
-#      UndefinedBehaviorSanitizer (build-asan/), the real game's window and sound tests
+#      UndefinedBehaviorSanitizer (build-asan/), the real game's window tests and the
+#      sound tests that take our PulseAudio stream through all it does (tests/audio)
 #      included; any report fails it (tools/sanitizers/lsan.supp: the system libraries'
 #      own leaks). The package, web and script checks stay in the main tree: they test no
 #      code of ours that the main tree does not.

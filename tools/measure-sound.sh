@@ -8,7 +8,9 @@
 # device losses; underruns (the server's count for the game's stream) over a long chained
 # playback under the hog.
 #
-#   tools/measure-sound.sh [BUILD_DIR]     (default build/; LONG_SECONDS=600 for the soak)
+#   tools/measure-sound.sh [BUILD_DIR]     (default build/; LONG_SECONDS=600 for the soak,
+#                                          HOG_THREADS=N for the hog's threads, BESIDE=DIR
+#                                          for another build's underruns beside these)
 #
 # Needs pulseaudio, parec, Xvfb, xdotool.
 set -euo pipefail
@@ -75,6 +77,22 @@ echo "== the song for 60 s with the device dropped every 7..10 s (as if unplugge
 if [ "$LONG_SECONDS" -gt 0 ]; then
     hog_on
     echo "== underruns over ${LONG_SECONDS} s of chained playback under the CPU hog ($HOG_COUNT threads)"
+    # BESIDE=OTHER_BUILD_DIR: another build's figures at the same time under the same load,
+    # on a private server and sink of its own (before and after a change, side by side).
+    if [ -n "${BESIDE:-}" ]; then
+        mkdir -p "$WORK/beside"
+        (
+            start_pulse "$WORK/beside" && record_sink /dev/null &&
+                "$BESIDE/trivelo-sound-measure" song "$LONG_SECONDS" 0 >"$WORK/beside.out" 2>&1
+            stop_servers 2>/dev/null
+        ) &
+        beside=$!
+    fi
     "$BUILD/trivelo-sound-measure" song "$LONG_SECONDS" 0
+    if [ -n "${BESIDE:-}" ]; then
+        wait "$beside" || true
+        echo "== the same at the same time, $BESIDE"
+        cat "$WORK/beside.out"
+    fi
     hog_off
 fi

@@ -30,13 +30,29 @@ long long pulseUnderrunsSoFar()
 std::unique_ptr<PulseStream> PulseStream::open(Fill fill, void* user, const char** problem)
 {
     std::unique_ptr<PulseStream> stream(new PulseStream(fill, user));
-    if (!stream->connect(problem)) return nullptr;
+    if (!stream->begin()) {
+        *problem = stream->problem_;
+        return nullptr;
+    }
+    pa_threaded_mainloop_lock(stream->loop_);
+    while (!stream->ready() && !stream->failed()) pa_threaded_mainloop_wait(stream->loop_);
+    pa_threaded_mainloop_unlock(stream->loop_);
+    if (!stream->ready()) {
+        *problem = stream->problem_;
+        return nullptr;
+    }
     return stream;
 }
 
-bool PulseStream::connect(const char** problem)
+std::unique_ptr<PulseStream> PulseStream::connect(Fill fill, void* user)
 {
-    *problem = "cannot start libpulse's thread";
+    std::unique_ptr<PulseStream> stream(new PulseStream(fill, user));
+    if (!stream->begin()) return nullptr;
+    return stream;
+}
+
+bool PulseStream::begin()
+{
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) return false;
     pa_proplist* properties = pa_proplist_new();
@@ -47,51 +63,43 @@ bool PulseStream::connect(const char** problem)
     pa_proplist_free(properties);
     if (!context_) return false;
     pa_context_set_state_callback(context_, &PulseStream::onContextState, this);
-    *problem = "no PulseAudio server answers";
+    problem_ = "no PulseAudio server answers";
     // No server started on our behalf: one that is not running is no sound device, and
     // the caller looks again later.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    problem_ = "cannot start libpulse's thread";
+    if (pa_threaded_mainloop_start(loop_) < 0) return false;
+    return true;
+}
 
-    pa_threaded_mainloop_lock(loop_);
-    if (pa_threaded_mainloop_start(loop_) < 0) {
-        pa_threaded_mainloop_unlock(loop_);
-        return false;
-    }
-    pa_context_state_t state;
-    while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
-        pa_threaded_mainloop_wait(loop_);
-    bool ok = state == PA_CONTEXT_READY;
-    if (ok) {
-        *problem = "the PulseAudio server refused the stream";
-        const pa_sample_spec spec {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(sampleRate), static_cast<std::uint8_t>(channels)};
-        stream_ = pa_stream_new(context_, "trivelo", &spec, nullptr);
-        ok = stream_ != nullptr;
-    }
-    if (ok) {
-        pa_stream_set_state_callback(stream_, &PulseStream::onStreamState, this);
-        pa_stream_set_write_callback(stream_, &PulseStream::onWrite, this);
-        pa_stream_set_underflow_callback(stream_, &PulseStream::onUnderflow, this);
-        // Early requests: the sink keeps a block of its own and takes the next from our
-        // queue as soon as one has played, so the server asks for a block at a time and
-        // the whole queue stands between a late refill and silence. (Adjusting the
-        // latency instead splits the queue with the sink, which then takes larger bites
-        // at longer intervals and runs our stream dry more often under load, however
-        // long the queue.) The stream starts with the first block in.
-        pa_buffer_attr attr {};
-        attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = bytesOf(queuedFrames);
-        attr.prebuf = bytesOf(blockFrames);
-        attr.minreq = bytesOf(blockFrames);
-        attr.fragsize = static_cast<std::uint32_t>(-1);
-        ok = pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) == 0;
-    }
-    if (ok) {
-        pa_stream_state_t s;
-        while ((s = pa_stream_get_state(stream_)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(s)) pa_threaded_mainloop_wait(loop_);
-        ok = s == PA_STREAM_READY;
-    }
-    pa_threaded_mainloop_unlock(loop_);
-    return ok;
+void PulseStream::connectStream()
+{
+    const pa_sample_spec spec {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(sampleRate), static_cast<std::uint8_t>(channels)};
+    stream_ = pa_stream_new(context_, "trivelo", &spec, nullptr);
+    if (!stream_) return fail("the PulseAudio server refused the stream");
+    pa_stream_set_state_callback(stream_, &PulseStream::onStreamState, this);
+    pa_stream_set_write_callback(stream_, &PulseStream::onWrite, this);
+    pa_stream_set_underflow_callback(stream_, &PulseStream::onUnderflow, this);
+    // Early requests: the sink keeps a block of its own and takes the next from our
+    // queue as soon as one has played, so the server asks for a block at a time and
+    // the whole queue stands between a late refill and silence. (Adjusting the
+    // latency instead splits the queue with the sink, which then takes larger bites
+    // at longer intervals and runs our stream dry more often under load, however
+    // long the queue.) The stream starts with the first block in.
+    pa_buffer_attr attr {};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = bytesOf(queuedFrames);
+    attr.prebuf = bytesOf(blockFrames);
+    attr.minreq = bytesOf(blockFrames);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) < 0)
+        fail("the PulseAudio server refused the stream");
+}
+
+void PulseStream::fail(const char* problem)
+{
+    problem_ = problem;
+    failed_.store(true, std::memory_order_release);
 }
 
 void PulseStream::lock()
@@ -138,14 +146,22 @@ void PulseStream::onContextState(pa_context* context, void* user)
     // pa_context_connect), before the stream exists.
     if (self->threadId_.load(std::memory_order_relaxed) == 0 && pa_threaded_mainloop_in_thread(self->loop_))
         self->threadId_.store(gettid(), std::memory_order_release);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) self->failed_.store(true, std::memory_order_release);
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY && !self->stream_)
+        self->connectStream();
+    else if (!PA_CONTEXT_IS_GOOD(state))
+        self->fail(self->stream_ ? "the PulseAudio server has gone" : "no PulseAudio server answers");
     pa_threaded_mainloop_signal(self->loop_, 0);
 }
 
 void PulseStream::onStreamState(pa_stream* stream, void* user)
 {
     auto* self = static_cast<PulseStream*>(user);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->failed_.store(true, std::memory_order_release);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY)
+        self->ready_.store(true, std::memory_order_release);
+    else if (!PA_STREAM_IS_GOOD(state))
+        self->fail("the PulseAudio server refused the stream");
     pa_threaded_mainloop_signal(self->loop_, 0);
 }
 

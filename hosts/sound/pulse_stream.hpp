@@ -4,12 +4,17 @@
 //
 // SDL's stream asks the server for one block of latency in all, which the server splits
 // between the sink's buffer and the stream's, so a refill that comes a little late on a
-// loaded machine finds the stream dry. This one keeps three 256-frame blocks queued for a
-// sink that holds one of its own, and tops the queue up a block at a time: a new sound
-// waits behind less than behind SDL's 512-frame block (measured at the sink), and a refill
-// may come some 10 ms late before the sink runs dry. Smaller blocks with more of them
-// queued wake the thread twice as often for no fewer underruns. Each time the stream does
-// run dry the server says so, and underruns() counts it.
+// loaded machine finds the stream dry. This one keeps four 256-frame blocks queued for a
+// sink that holds one of its own, and tops the queue up a block at a time: a refill may
+// come some 16 ms late before the sink runs dry, and a new sound waits about as long as
+// behind SDL's 512-frame block (19.0 against 18.6 ms, click to sound at the sink). Under a
+// full load it is mostly the server's requests for blocks that come late, its own threads
+// held off the processor (our thread was seen asleep, the next request 15-20 ms away), so
+// only a longer queue helps: with a busy thread on every core beside the machine's work,
+// three blocks ran dry about fourteen times as often as four; five gained little more for
+// another 5 ms of delay before a new sound. Smaller blocks with more of them queued wake
+// the thread twice as often for no fewer underruns. Each time the stream does run dry the
+// server says so, and underruns() counts it.
 //
 // The blocks are mixed on libpulse's own thread, by `fill`, as SDL's callback would be.
 #pragma once
@@ -30,11 +35,17 @@ public:
 
     // Frames of a block (the sink's own buffer too), and the frames queued at the server.
     static constexpr int blockFrames = 256;
-    static constexpr int queuedFrames = 3 * blockFrames;
+    static constexpr int queuedFrames = 4 * blockFrames;
 
     // Connected, or null when no server answers or it refuses the stream (why in
     // `problem`). Nothing is mixed until start().
     static std::unique_ptr<PulseStream> open(Fill fill, void* user, const char** problem);
+    // The same without waiting: the connection goes on, on libpulse's thread, until ready()
+    // or failed(); null only when it cannot even begin. For a look for a server from a
+    // thread that must not wait on one (a server that accepts before it answers, as one
+    // starting up does, would hold the caller until it answers).
+    static std::unique_ptr<PulseStream> connect(Fill fill, void* user);
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
     void start();
     // Holds the mixing off, as SDL_LockAudioDevice does for SDL's devices: no block is
     // mixed between the two.
@@ -53,7 +64,10 @@ public:
 
 private:
     PulseStream(Fill fill, void* user) : fill_(fill), user_(user) {}
-    bool connect(const char** problem);
+    bool begin();
+    // On the loop's thread, once the server has answered.
+    void connectStream();
+    void fail(const char* problem);
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
@@ -66,7 +80,9 @@ private:
     pa_stream* stream_ = nullptr;
     // Under the loop's lock, as every callback runs.
     bool started_ = false;
-    std::atomic<bool> failed_ {false};
+    // Why it failed; written before failed_.
+    const char* problem_ = "cannot start libpulse's thread";
+    std::atomic<bool> ready_ {false}, failed_ {false};
     std::atomic<long long> underruns_ {0};
     std::atomic<long long> threadId_ {0};
 };

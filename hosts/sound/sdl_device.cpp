@@ -19,6 +19,21 @@ long long steadyMicros()
     return sound::steadyNowMicros();
 }
 
+// SDL takes PulseAudio when SDL_AUDIODRIVER names no driver, or names it among others.
+bool sdlMayTakePulse()
+{
+    const char* names = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (!names || !*names) return true;
+    for (const char* name = names; *name;) {
+        const char* end = SDL_strchr(name, ',');
+        const std::size_t length = end ? static_cast<std::size_t>(end - name) : SDL_strlen(name);
+        for (const char* pulse : {"pulseaudio", "pulse"})
+            if (length == SDL_strlen(pulse) && SDL_strncasecmp(name, pulse, length) == 0) return true;
+        name += length + (end ? 1 : 0);
+    }
+    return false;
+}
+
 } // namespace
 
 long long SdlSoundDevice::now()
@@ -30,6 +45,7 @@ std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& re
 {
     silenceAlsaDiagnostics();
     std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice(recordings));
+    device->pulseAllowed_ = sdlMayTakePulse();
     // The ticks start on the steady clock whether or not a device opens: a device's
     // stream drives them only once it is seen to run.
     device->clock_.toSteady(0, steadyMicros());
@@ -38,6 +54,7 @@ std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& re
         // Silent on the steady clock, looking for a device now and then: a sound server
         // that comes up after the game (early in a login session) is played on from then.
         device->nextRetry_ = steadyMicros() + retryMicros;
+        device->nextPulseLook_ = steadyMicros() + pulseLookMicros;
     }
     return device;
 }
@@ -67,40 +84,67 @@ bool SdlSoundDevice::openDevice()
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && SDL_strcmp(driver, "pulseaudio") == 0) {
         const char* problem = "";
-        pulse_ = sound::PulseStream::open(&SdlSoundDevice::callback, this, &problem);
-        if (!pulse_) {
+        std::unique_ptr<sound::PulseStream> stream = sound::PulseStream::open(&SdlSoundDevice::callback, this, &problem);
+        if (!stream) {
             SDL_SetError("%s", problem);
             return false;
         }
-        blockFrames_ = sound::PulseStream::blockFrames;
-        device_ = pulseDevice;
-        // What SDL does for its own audio thread: the highest priority the system grants
-        // (a nice value, from the kernel or through RealtimeKit); none granted, none taken.
-        SDL_LinuxSetThreadPriorityAndPolicy(pulse_->threadId(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
-    } else {
-        SDL_AudioSpec want {};
-        want.freq = sound::sampleRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = sound::channels;
-        want.samples = static_cast<Uint16>(blockFrames_);
-        want.callback = &SdlSoundDevice::callback;
-        want.userdata = this;
-        SDL_AudioSpec have {};
-        // No changes allowed: SDL converts to what the hardware takes, and our frames stay
-        // 48 kHz frames, so the clock stays exact.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) return false;
+        adoptPulse(std::move(stream));
+        return true;
     }
+    SDL_AudioSpec want {};
+    want.freq = sound::sampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = sound::channels;
+    want.samples = static_cast<Uint16>(blockFrames_);
+    want.callback = &SdlSoundDevice::callback;
+    want.userdata = this;
+    SDL_AudioSpec have {};
+    // No changes allowed: SDL converts to what the hardware takes, and our frames stay
+    // 48 kHz frames, so the clock stays exact.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) return false;
+    beginStream();
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlSoundDevice::adoptPulse(std::unique_ptr<sound::PulseStream> stream)
+{
+    pulseLook_.reset();
+    pulse_ = std::move(stream);
+    blockFrames_ = sound::PulseStream::blockFrames;
+    device_ = pulseDevice;
+    // What SDL does for its own audio thread: the highest priority the system grants
+    // (a nice value, from the kernel or through RealtimeKit); none granted, none taken.
+    // Not real time: under a full load, a real-time mixing thread here ran the stream dry
+    // more often, not less (the server's requests came later).
+    SDL_LinuxSetThreadPriorityAndPolicy(pulse_->threadId(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
+    beginStream();
+    pulse_->start();
+}
+
+void SdlSoundDevice::beginStream()
+{
     // The mixer mixes silence until the stream takes over (takeOver()).
     mixer_.reset(0);
     lastCallbackMicros_.store(0);
     openedAt_ = steadyMicros();
     judgedFrom_ = -1;
-    if (pulse_)
-        pulse_->start();
-    else
-        SDL_PauseAudioDevice(device_, 0);
-    return true;
+}
+
+void SdlSoundDevice::lookForPulse(long long now)
+{
+    if (pulseLook_ && pulseLook_->ready()) {
+        adoptPulse(std::move(pulseLook_));
+        ++reopens_;
+        return;
+    }
+    if (pulseLook_ && !pulseLook_->failed()) return;
+    pulseLook_.reset();
+    if (now < nextPulseLook_) return;
+    nextPulseLook_ = now + pulseLookMicros;
+    pulseLook_ = sound::PulseStream::connect(&SdlSoundDevice::callback, this);
 }
 
 void SdlSoundDevice::judgeStream(long long now)
@@ -195,6 +239,7 @@ void SdlSoundDevice::loseDevice()
     clock_.toSteady(mixer_.committed(), lastLive());
     ++losses_;
     nextRetry_ = steadyMicros() + retryMicros;
+    nextPulseLook_ = steadyMicros() + pulseLookMicros;
 }
 
 long long SdlSoundDevice::lastLive() const
@@ -226,6 +271,7 @@ long long SdlSoundDevice::ticksDue()
         deviceAdded_ = true;
         nextRetry_ = now + retryMicros;
     }
+    if (device_ == 0 && pulseAllowed_) lookForPulse(now);
     if (device_ == 0 && (now >= nextRetry_ || deviceAdded_)) {
         // A device announced is tried as things stand; the periodic look starts the audio
         // afresh, which is what finds a sound server that has come up since.
@@ -234,6 +280,8 @@ long long SdlSoundDevice::ticksDue()
             nextRetry_ = now + retryMicros;
         }
         deviceAdded_ = false;
+        // SDL's try may open our stream itself: not two of them.
+        pulseLook_.reset();
         if (audioStarted_ && openDevice()) {
             // Going over to the larger blocks is no loss of the device, nor its return.
             if (!largerBlocks_) ++reopens_;

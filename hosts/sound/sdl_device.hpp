@@ -40,6 +40,12 @@ public:
     // Without a device, the default device is tried this often, in microseconds; each try
     // starts SDL's audio afresh, a few milliseconds of the main thread.
     static constexpr long long retryMicros = 1000000;
+    // Where SDL would take PulseAudio, a server is also looked for this often without SDL:
+    // a look is a connection that the main thread does not wait on, and where no server
+    // runs it is refused at once (some 0.15 ms of the main thread a look). A player hears
+    // the game again within about this long of a restarted server answering, rather than
+    // within the second of SDL's tries.
+    static constexpr long long pulseLookMicros = 100000;
     // The steady clock runs the ticks until the stream is seen to take its frames at the
     // steady clock's pace, judged over this long; only then does the stream drive them.
     static constexpr long long judgeMicros = 100000;
@@ -86,6 +92,11 @@ private:
     explicit SdlSoundDevice(const sound::Recordings& recordings);
     bool restartAudio();
     bool openDevice();
+    // Our PulseAudio stream, connected, plays from now on.
+    void adoptPulse(std::unique_ptr<sound::PulseStream> stream);
+    void beginStream();
+    // The look for a PulseAudio server while there is no device (pulseLookMicros).
+    void lookForPulse(long long now);
     // The stream is seen to run: it takes over the ticks from where they stand.
     void judgeStream(long long now);
     void takeOver(long long now);
@@ -106,6 +117,10 @@ private:
     // SDL numbers its devices from 2 up, and never reaches this one.
     static constexpr std::uint32_t pulseDevice = 0xffffffffu;
     std::unique_ptr<sound::PulseStream> pulse_;
+    // A look for a PulseAudio server under way, and whether SDL_AUDIODRIVER lets SDL take one.
+    std::unique_ptr<sound::PulseStream> pulseLook_;
+    bool pulseAllowed_ = false;
+    long long nextPulseLook_ = 0;
     std::uint32_t device_ = 0;
     int blockFrames_ = bufferFrames;
     // The device was closed to be opened again with the larger blocks.

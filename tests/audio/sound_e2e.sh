@@ -185,8 +185,45 @@ case_pause() {
     [ "$most" -le 46 ] || fail "$most ticks in one second: the ticks burst after the pause"
 }
 
+# A private PulseAudio server with its recorder, for the cases that start and stop it;
+# their processes in PULSE_PID and RECORDER_PID, and in ANSWERED_AT the nanoseconds when
+# the server first answered.
+start_recorded_pulse() {
+    if ! start_pulse "$WORK"; then
+        echo "SKIP: pulseaudio does not start:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 77
+    fi
+    ANSWERED_AT=$(date +%s%N)
+    PULSE_PID=${SERVER_PIDS[-1]}
+    record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
+    RECORDER_PID=${SERVER_PIDS[-1]}
+}
+stop_recorded_pulse() {
+    kill -KILL "$RECORDER_PID" "$PULSE_PID"
+    wait "$RECORDER_PID" "$PULSE_PID" 2>/dev/null || true
+    local keep=() p
+    for p in "${SERVER_PIDS[@]}"; do [ "$p" = "$RECORDER_PID" ] || [ "$p" = "$PULSE_PID" ] || keep+=("$p"); done
+    SERVER_PIDS=("${keep[@]}")
+}
+
+# A player expects the game's sound within about a second of a server answering: the
+# game's stream on the sink by then, polled. Prints the milliseconds it took.
+SOUND_BACK_MS=1000
+stream_back() {
+    local ms
+    until has_stream; do
+        ms=$((($(date +%s%N) - ANSWERED_AT) / 1000000))
+        [ "$ms" -lt "$SOUND_BACK_MS" ] || fail "the game had no stream on the sink $ms ms after $1"
+        sleep 0.01
+    done
+    echo "the game's stream on the sink $((($(date +%s%N) - ANSWERED_AT) / 1000000)) ms after $1"
+}
+
 # The game started before the sound server, as early in a login session: silent at
-# first, it finds the server once it is up and plays on the grid from then on.
+# first, it finds the server once it is up and plays on the grid from then on. Then the
+# server is killed and started again (a crash, a restart): the game finds it again as
+# soon, and plays on the grid again.
 case_late_server() {
     start_display
     # The server's future address, and no ALSA card whatever this machine has: the
@@ -201,13 +238,13 @@ WRAP
     grep -q "no sound device" "$WORK/game.err" || fail "the game found a sound device before the server ran"
     # Silent for over a second of ticks, so past a look for a device that found none.
     wait_for 5 grep -q '^probe second 1 ' "$WORK/game.err" || fail "the game did not tick without a sound device"
-    if ! start_pulse "$WORK"; then
-        echo "SKIP: pulseaudio does not start:" >&2
-        cat "$WORK/pulse.log" >&2
-        exit 77
-    fi
-    record_sink "$WORK/rec.raw" || fail "the recorder did not connect"
-    wait_for 5 has_stream || fail "the game did not find the sound server that started after it"
+    start_recorded_pulse
+    stream_back "the server started"
+    check_chain_on_grid
+    stop_recorded_pulse
+    wait_for 5 bash -c "! pactl info >/dev/null 2>&1" || fail "the killed server still answers"
+    start_recorded_pulse
+    stream_back "the server started again"
     check_chain_on_grid
 }
 
