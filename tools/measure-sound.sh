@@ -82,6 +82,8 @@ if [ "$LONG_SECONDS" -gt 0 ]; then
     if [ -n "${BESIDE:-}" ]; then
         mkdir -p "$WORK/beside"
         (
+            # Only what this side starts is this side's to stop.
+            SERVER_PIDS=()
             start_pulse "$WORK/beside" && record_sink /dev/null &&
                 "$BESIDE/trivelo-sound-measure" song "$LONG_SECONDS" 0 >"$WORK/beside.out" 2>&1
             stop_servers 2>/dev/null

@@ -39,7 +39,6 @@ private:
         std::uint64_t look = 0;    // a hash of everything its commands draw
         RootBox box;
         bool before(const Run& o) const { return element != o.element ? element < o.element : ordinal < o.ordinal; }
-        bool same(const Run& o) const { return element == o.element && ordinal == o.ordinal; }
     };
     void collect(const DrawList& list, std::size_t to, TextCache& texts, double scale);
     bool stayedInOrder();

@@ -36,11 +36,11 @@ std::unique_ptr<PulseStream> PulseStream::open(Fill fill, void* user, const char
     }
     pa_threaded_mainloop_lock(stream->loop_);
     while (!stream->ready() && !stream->failed()) pa_threaded_mainloop_wait(stream->loop_);
+    // Read under the lock: libpulse's thread may still fail the stream, and say why.
+    const bool ready = stream->ready();
+    if (!ready) *problem = stream->problem_;
     pa_threaded_mainloop_unlock(stream->loop_);
-    if (!stream->ready()) {
-        *problem = stream->problem_;
-        return nullptr;
-    }
+    if (!ready) return nullptr;
     return stream;
 }
 
@@ -74,8 +74,8 @@ bool PulseStream::begin()
 
 void PulseStream::connectStream()
 {
-    const pa_sample_spec spec {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(sampleRate), static_cast<std::uint8_t>(channels)};
-    stream_ = pa_stream_new(context_, "trivelo", &spec, nullptr);
+    const pa_sample_spec format {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(sampleRate), static_cast<std::uint8_t>(channels)};
+    stream_ = pa_stream_new(context_, "trivelo", &format, nullptr);
     if (!stream_) return fail("the PulseAudio server refused the stream");
     pa_stream_set_state_callback(stream_, &PulseStream::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseStream::onWrite, this);

@@ -111,7 +111,6 @@ bool SdlSoundDevice::openDevice()
 
 void SdlSoundDevice::adoptPulse(std::unique_ptr<sound::PulseStream> stream)
 {
-    pulseLook_.reset();
     pulse_ = std::move(stream);
     blockFrames_ = sound::PulseStream::blockFrames;
     device_ = pulseDevice;
