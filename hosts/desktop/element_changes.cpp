@@ -18,9 +18,7 @@ void addCommand(KeyHash& h, const DrawList& list, const DrawCommand& c)
              c.width, c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.centre.x, c.centre.y, c.radius, c.from, c.to, c.ascent,
              static_cast<double>(c.pixelSize), static_cast<double>(c.count)})
         h.add(v);
-    for (Colour k : {c.top, c.bottom})
-        h.add(static_cast<double>(static_cast<std::uint32_t>(k.r) << 24 | static_cast<std::uint32_t>(k.g) << 16
-            | static_cast<std::uint32_t>(k.b) << 8 | k.a));
+    for (Colour k : {c.top, c.bottom}) h.add(static_cast<double>(packedRgba(k)));
     if (c.shape == Shape::Glyphs) h.add(list.textOf(c));
     if (c.shape == Shape::Polygon)
         for (std::uint32_t k = 0; k < c.count; ++k) {
