@@ -14,8 +14,8 @@ const keep = `${build} ${self.registration.scope}`;
 const older = (name) => name !== keep && name.startsWith('trivelo') && name.endsWith(` ${self.registration.scope}`);
 
 // A file whose name carries its content may come from the browser's own copy; any other
-// is asked for again.
-const contentNamed = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
+// is asked for again. The build writes in which names those are (content-names.mjs).
+const contentNamed = /(?!)/;
 
 async function keepPage() {
   const [html, files] = await Promise.all(['./', 'files.js'].map(async (f) => {

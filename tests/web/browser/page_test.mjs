@@ -6,7 +6,6 @@
 // there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { get, request } from 'node:http';
 import { connect } from 'node:net';
@@ -14,6 +13,7 @@ import { brotliCompressSync, brotliDecompressSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { contentName } from '../../../hosts/web/content-names.mjs';
 import { accessCases } from './access_cases.mjs';
 import { launch, startPulse } from './engines.mjs';
 import { probedCopy } from './site.mjs';
@@ -859,7 +859,7 @@ const cases = {
     // name, which its index.html links, and its worker names another cache.
     const script = readdirSync(dir).find((f) => /^trivelo-page\.[0-9a-f]{10}\.js$/.test(f));
     const body = `${readFileSync(join(dir, script), 'utf8')}\ndocument.documentElement.dataset.build = 'new';\n`;
-    const renamed = `trivelo-page.${createHash('sha256').update(body).digest('hex').slice(0, 10)}.js`;
+    const renamed = contentName('trivelo-page.js', body);
     writeFileSync(join(dir, renamed), body);
     for (const suffix of ['', '.br', '.gz']) rmSync(join(dir, script + suffix), { force: true });
     writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace(script, renamed));
