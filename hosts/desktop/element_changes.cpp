@@ -29,10 +29,10 @@ void addCommand(KeyHash& h, const DrawList& list, const DrawCommand& c)
 
 } // namespace
 
-void ElementChanges::collect(const DrawList& list, std::size_t to, TextCache& texts, double scale)
+void ElementChanges::collect(const DrawList& list, std::span<const RootBox> boxes)
 {
     now_.clear();
-    to = std::min(to, list.commands.size());
+    const std::size_t to = std::min(boxes.size(), list.commands.size());
     std::string_view element;
     KeyHash look;
     for (std::size_t i = 0; i < to; ++i) {
@@ -47,7 +47,7 @@ void ElementChanges::collect(const DrawList& list, std::size_t to, TextCache& te
             now_.push_back(run);
         }
         addCommand(look, list, c);
-        const RootBox b = commandBounds(list, c, texts, scale);
+        const RootBox& b = boxes[i];
         if (!b.empty()) now_.back().box.take(b.x0, b.y0, b.x1, b.y1);
     }
     if (!now_.empty()) now_.back().look = look.value();
@@ -66,10 +66,9 @@ bool ElementChanges::stayedInOrder()
     return true;
 }
 
-std::span<const RootBox> ElementChanges::takeIn(const DrawList& list, std::size_t to, TextCache& texts, double scale,
-    bool& everything)
+std::span<const RootBox> ElementChanges::takeIn(const DrawList& list, std::span<const RootBox> boxes, bool& everything)
 {
-    collect(list, to, texts, scale);
+    collect(list, boxes);
     // As large as they can come, so that they grow only with the runs.
     changed_.clear();
     changed_.reserve(now_.size() + last_.size());
