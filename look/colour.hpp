@@ -16,6 +16,13 @@ constexpr Colour fromRgb(std::uint32_t rgb, std::uint8_t alpha = 255)
     return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
         alpha};
 }
+// Red in the top byte, alpha in the lowest: one number for a colour, for the keys that
+// tell colours apart.
+constexpr std::uint32_t packedRgba(Colour c)
+{
+    return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16
+        | static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
 // t = 0 gives a, t = 1 gives b.
 Colour mix(Colour a, Colour b, double t);
 Colour withAlpha(Colour c, double factor);

@@ -16,6 +16,7 @@ import { createServer } from 'node:http';
 import { readFileSync, realpathSync } from 'node:fs';
 import { realpath, stat } from 'node:fs/promises';
 import { extname, join, sep } from 'node:path';
+import { contentNamed } from '../hosts/web/content-names.mjs';
 
 const send = (() => {
   try {
@@ -34,8 +35,6 @@ const own = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"
 const policy = own ? `${own[1]}; frame-ancestors 'none'` : null;
 // Compressed copies by preference; music and fonts are compressed already and have none.
 const encodings = [['br', '.br'], ['gzip', '.gz']];
-// The names the build gives by content (hosts/web/name-page-files.mjs).
-const contentNamed = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
 
 // Where a file really lies, links followed: under DIR, or null.
 async function within(file) {

@@ -38,6 +38,14 @@ SDL_Rect pixelsOf(const RootBox& b, const Letterbox& view)
         static_cast<int>(std::ceil(view.pixelY(b.y1))) + edgePixels - upper};
 }
 
+void commandBoxes(const DrawList& list, std::size_t from, std::size_t to, TextCache& texts, double scale,
+    std::vector<RootBox>& boxes)
+{
+    boxes.clear();
+    for (std::size_t i = from; i < to && i < list.commands.size(); ++i)
+        boxes.push_back(commandBounds(list, list.commands[i], texts, scale));
+}
+
 RootBox rangeBounds(const DrawList& list, std::size_t from, std::size_t to, TextCache& texts, double scale, bool& glyphs)
 {
     RootBox all;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace trivelo {
 
@@ -33,6 +34,10 @@ struct RootBox {
 
 // The root area that one command may touch; empty if none (a text that renders to nothing).
 RootBox commandBounds(const DrawList& list, const DrawCommand& c, TextCache& texts, double scale);
+// The same for each of the commands from..to, in `boxes` (what it held goes): found once
+// for all that a layer's drawing asks of them.
+void commandBoxes(const DrawList& list, std::size_t from, std::size_t to, TextCache& texts, double scale,
+    std::vector<RootBox>& boxes);
 // The pixels of `view` that commands within a root area may touch; none for an empty one.
 SDL_Rect pixelsOf(const RootBox& b, const Letterbox& view);
 // The same over the commands from..to, and whether any of them is a text.

@@ -18,9 +18,7 @@ void addCommand(KeyHash& h, const DrawList& list, const DrawCommand& c)
              c.width, c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.centre.x, c.centre.y, c.radius, c.from, c.to, c.ascent,
              static_cast<double>(c.pixelSize), static_cast<double>(c.count)})
         h.add(v);
-    for (Colour k : {c.top, c.bottom})
-        h.add(static_cast<double>(static_cast<std::uint32_t>(k.r) << 24 | static_cast<std::uint32_t>(k.g) << 16
-            | static_cast<std::uint32_t>(k.b) << 8 | k.a));
+    for (Colour k : {c.top, c.bottom}) h.add(static_cast<double>(packedRgba(k)));
     if (c.shape == Shape::Glyphs) h.add(list.textOf(c));
     if (c.shape == Shape::Polygon)
         for (std::uint32_t k = 0; k < c.count; ++k) {
@@ -31,10 +29,10 @@ void addCommand(KeyHash& h, const DrawList& list, const DrawCommand& c)
 
 } // namespace
 
-void ElementChanges::collect(const DrawList& list, std::size_t to, TextCache& texts, double scale)
+void ElementChanges::collect(const DrawList& list, std::span<const RootBox> boxes)
 {
     now_.clear();
-    to = std::min(to, list.commands.size());
+    const std::size_t to = std::min(boxes.size(), list.commands.size());
     std::string_view element;
     KeyHash look;
     for (std::size_t i = 0; i < to; ++i) {
@@ -49,7 +47,7 @@ void ElementChanges::collect(const DrawList& list, std::size_t to, TextCache& te
             now_.push_back(run);
         }
         addCommand(look, list, c);
-        const RootBox b = commandBounds(list, c, texts, scale);
+        const RootBox& b = boxes[i];
         if (!b.empty()) now_.back().box.take(b.x0, b.y0, b.x1, b.y1);
     }
     if (!now_.empty()) now_.back().look = look.value();
@@ -68,10 +66,9 @@ bool ElementChanges::stayedInOrder()
     return true;
 }
 
-std::span<const RootBox> ElementChanges::takeIn(const DrawList& list, std::size_t to, TextCache& texts, double scale,
-    bool& everything)
+std::span<const RootBox> ElementChanges::takeIn(const DrawList& list, std::span<const RootBox> boxes, bool& everything)
 {
-    collect(list, to, texts, scale);
+    collect(list, boxes);
     // As large as they can come, so that they grow only with the runs.
     changed_.clear();
     changed_.reserve(now_.size() + last_.size());

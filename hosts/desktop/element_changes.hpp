@@ -9,7 +9,6 @@
 #pragma once
 
 #include "hosts/desktop/command_bounds.hpp"
-#include "hosts/desktop/text_cache.hpp"
 #include "look/draw_list.hpp"
 
 #include <cstddef>
@@ -21,13 +20,13 @@ namespace trivelo {
 
 class ElementChanges {
 public:
-    // Takes the commands 0..to of `list` as what the kept surface shows from now on, and
-    // returns the root areas where they may differ from those taken last time (each run
-    // that changed, came or went, where it was and where it is; valid until the next
-    // call); sets `everything` where that cannot be told (nothing taken yet, or since
-    // forget(), or runs out of their order). Allocates nothing once its buffers have grown.
-    std::span<const RootBox> takeIn(const DrawList& list, std::size_t to, TextCache& texts, double scale,
-        bool& everything);
+    // Takes the commands of `list` that `boxes` are of (commandBoxes from 0 on) as what the
+    // kept surface shows from now on, and returns the root areas where they may differ
+    // from those taken last time (each run that changed, came or went, where it was and
+    // where it is; valid until the next call); sets `everything` where that cannot be told
+    // (nothing taken yet, or since forget(), or runs out of their order). Allocates nothing
+    // once its buffers have grown.
+    std::span<const RootBox> takeIn(const DrawList& list, std::span<const RootBox> boxes, bool& everything);
     // The kept surface was dropped or its view changed: the next takeIn() answers everything.
     void forget() { known_ = false; }
 
@@ -40,7 +39,7 @@ private:
         RootBox box;
         bool before(const Run& o) const { return element != o.element ? element < o.element : ordinal < o.ordinal; }
     };
-    void collect(const DrawList& list, std::size_t to, TextCache& texts, double scale);
+    void collect(const DrawList& list, std::span<const RootBox> boxes);
     bool stayedInOrder();
 
     // Sorted by element and ordinal: this time's and last time's runs.

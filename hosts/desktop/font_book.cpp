@@ -1,10 +1,8 @@
 #include "hosts/desktop/font_book.hpp"
 
 #include "hosts/desktop/media_assets.hpp"
+#include "hosts/posix/read_only_pages.hpp"
 #include "look/faces.hpp"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -44,18 +42,14 @@ TTF_Font* FontBook::font(clips::Face face, int pixelSize)
 
 void FontBook::forgetFilePages()
 {
-    // The faces are read straight from the binary's own pages (some 1.4 MB of them),
-    // which once read stay counted against the game though nothing writes them; the
-    // kernel reads them in again from its cache when a glyph or a table is next needed.
-    // Only the whole pages within each face's file.
+    // The faces are read straight from the binary's own pages, some 1.4 MB of them; the
+    // kernel reads them in again when a glyph or a table is next needed.
     if (!used_) return;
     used_ = false;
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     for (int face = 0; face < faceCount; ++face) {
         const auto bytes = assets::media::find(faceFile(static_cast<clips::Face>(face)));
         const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-        const std::uintptr_t first = (begin + page - 1) / page * page, last = (begin + bytes.size()) / page * page;
-        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        forgetReadOnlyPages(begin, begin + bytes.size());
     }
 }
 

@@ -55,6 +55,11 @@ std::uint64_t ListRenderer::keptKey(const DrawList& list)
     return list.layerKey[0] * 0x9E3779B97F4A7C15ull ^ list.layerKey[1];
 }
 
+void ListRenderer::boxBelowTop(const DrawList& list)
+{
+    commandBoxes(list, 0, list.layerEnd[1], texts_, view_.scale(), below_);
+}
+
 void ListRenderer::drawBelowTop(const DrawList& list, SDL_Surface* surface)
 {
     fillOutside(surface, list, nullptr);
@@ -62,13 +67,13 @@ void ListRenderer::drawBelowTop(const DrawList& list, SDL_Surface* surface)
     SDL_Rect clip;
     // Nothing is drawn outside the root space.
     if (!SDL_IntersectRect(&whole, &space, &clip)) clip = {0, 0, 0, 0};
-    strips_.draw(list, 0, list.layerEnd[1], surface, {&clip, 1});
+    strips_.draw(list, 0, below_, surface, {&clip, 1});
 }
 
 void ListRenderer::drawBelowTop(const DrawList& list, SDL_Surface* surface, std::span<const SDL_Rect> areas)
 {
     for (const SDL_Rect& area : areas) fillOutside(surface, list, &area);
-    strips_.draw(list, 0, list.layerEnd[1], surface, areas);
+    strips_.draw(list, 0, below_, surface, areas);
 }
 
 std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface* frame, bool whole)
@@ -79,14 +84,15 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
         // No kept surface at this size yet (the first frame, a resize): backdrop and
         // elements go straight into the frame, and the surface is made once it is out
         // (catchUp), so that its memory's first touch and the copy wait until then.
+        boxBelowTop(list);
         drawBelowTop(list, frame);
         layers_.forget();
         layers_.makeLater(frame);
         whole = true;
     } else if (!layers_.shows(keptKey(list))) {
         bool everything = false;
-        const std::span<const RootBox> changed =
-            changes_.takeIn(list, list.layerEnd[1], texts_, view_.scale(), everything);
+        boxBelowTop(list);
+        const std::span<const RootBox> changed = changes_.takeIn(list, below_, everything);
         if (everything || !layers_.valid()) {
             drawBelowTop(list, layers_.surface());
             whole = true;
@@ -128,11 +134,12 @@ std::span<const SDL_Rect> ListRenderer::render(const DrawList& list, SDL_Surface
 void ListRenderer::catchUp(const DrawList& list)
 {
     if (!layers_.makePending()) return;
+    boxBelowTop(list);
     drawBelowTop(list, layers_.surface());
     layers_.drawn(keptKey(list));
     // What the surface shows now, for the next change to be measured against.
     bool everything;
-    changes_.takeIn(list, list.layerEnd[1], texts_, view_.scale(), everything);
+    changes_.takeIn(list, below_, everything);
 }
 
 SDL_Rect ListRenderer::pixelArea(const RootBox& b) const

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace trivelo {
 
@@ -45,8 +46,11 @@ public:
 
 private:
     static std::uint64_t keptKey(const DrawList& list);
-    // Backdrop and elements into `surface`: all of it, or only within `areas` (inside the
-    // root space, none overlapping another).
+    // Where each command of the backdrop and elements may touch (below_), for both the
+    // changes and the strips.
+    void boxBelowTop(const DrawList& list);
+    // Backdrop and elements into `surface`, by below_: all of it, or only within `areas`
+    // (inside the root space, none overlapping another).
     void drawBelowTop(const DrawList& list, SDL_Surface* surface);
     void drawBelowTop(const DrawList& list, SDL_Surface* surface, std::span<const SDL_Rect> areas);
     void drawRange(const DrawList& list, std::size_t from, std::size_t to);
@@ -71,6 +75,7 @@ private:
     LayerCache layers_;
     ElementChanges changes_;
     SpriteCache sprites_;
+    std::vector<RootBox> below_;
     SDL_Rect shownTop_ {};
     // Where the kept surface was drawn again, and where the top was and is.
     AreaSet changed_;

@@ -24,9 +24,7 @@ std::uint64_t SpriteCache::keyOf(const DrawList& list, std::size_t from, std::si
             for (double v : {at(c.rect.x - x0), at(c.rect.y - y0), at(c.rect.w), at(c.rect.h)}) h.add(v);
         else if (round)
             for (double v : {at(c.centre.x - x0), at(c.centre.y - y0)}) h.add(v);
-        for (Colour k : {c.top, c.bottom})
-            h.add(static_cast<double>(static_cast<std::uint32_t>(k.r) << 24 | static_cast<std::uint32_t>(k.g) << 16
-                | static_cast<std::uint32_t>(k.b) << 8 | k.a));
+        for (Colour k : {c.top, c.bottom}) h.add(static_cast<double>(packedRgba(k)));
         if (c.shape == Shape::Polygon)
             for (std::uint32_t k = 0; k < c.count; ++k) {
                 h.add(at(list.pointsOf(c)[k].x - x0));

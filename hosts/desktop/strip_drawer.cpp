@@ -1,6 +1,5 @@
 #include "hosts/desktop/strip_drawer.hpp"
 
-#include "hosts/desktop/command_bounds.hpp"
 #include "hosts/desktop/draw_command.hpp"
 
 #include <algorithm>
@@ -15,13 +14,12 @@ StripDrawer::StripDrawer(const Letterbox& view, TextCache& texts)
     for (int k = 0; k < pool_.workers(); ++k) painters_.push_back(std::make_unique<Painter>(view_));
 }
 
-void StripDrawer::draw(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface,
+void StripDrawer::draw(const DrawList& list, std::size_t from, std::span<const RootBox> boxes, SDL_Surface* surface,
     std::span<const SDL_Rect> areas)
 {
-    to = std::min(to, list.commands.size());
+    const std::size_t to = std::min(from + boxes.size(), list.commands.size());
     reach_.clear();
-    for (std::size_t i = from; i < to; ++i)
-        reach_.push_back(pixelsOf(commandBounds(list, list.commands[i], texts_, view_.scale()), view_));
+    for (std::size_t i = from; i < to; ++i) reach_.push_back(pixelsOf(boxes[i - from], view_));
     // Each area is cut into strips of sixteen rows or more, at most four for each worker.
     auto stripsOf = [&](const SDL_Rect& a) { return std::clamp(a.h / 16, 1, pool_.workers() * 4); };
     int strips = 0;

@@ -2,10 +2,11 @@
 // areas' rows are cut into more strips than there are workers, taken in turn: a worker
 // that starts late (its processor was asleep) or meets the big panels takes fewer, and
 // the others do the rest. Each worker has a painter of its own; a strip passes over the
-// commands that miss it. The texts are rendered before the workers start (in finding
-// where each command lies), so that they only read the cache.
+// commands that miss it. The texts were rendered before the workers start (in finding
+// where each command lies: commandBoxes), so that they only read the cache.
 #pragma once
 
+#include "hosts/desktop/command_bounds.hpp"
 #include "hosts/desktop/painter.hpp"
 #include "hosts/desktop/text_cache.hpp"
 #include "hosts/desktop/worker_pool.hpp"
@@ -24,9 +25,10 @@ class StripDrawer {
 public:
     StripDrawer(const Letterbox& view, TextCache& texts);
 
-    // The commands from..to into `surface`, within each of `areas` (its pixels, none
-    // overlapping another).
-    void draw(const DrawList& list, std::size_t from, std::size_t to, SDL_Surface* surface, std::span<const SDL_Rect> areas);
+    // The commands from on that `boxes` are of (commandBoxes) into `surface`, within each
+    // of `areas` (its pixels, none overlapping another).
+    void draw(const DrawList& list, std::size_t from, std::span<const RootBox> boxes, SDL_Surface* surface,
+        std::span<const SDL_Rect> areas);
 
 private:
     const Letterbox& view_;

@@ -12,8 +12,7 @@ void TextCache::clear()
 SDL_Surface* TextCache::get(std::string_view text, clips::Face face, Colour c, int pixelSize)
 {
     if (text.empty()) return nullptr;
-    const std::uint32_t rgba = static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16
-        | static_cast<std::uint32_t>(c.b) << 8 | c.a;
+    const std::uint32_t rgba = packedRgba(c);
     if (auto it = images_.find(KeyView {text, face, rgba, pixelSize}); it != images_.end()) return it->second;
 
     Key key {std::string(text), face, rgba, pixelSize};

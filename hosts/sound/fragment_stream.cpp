@@ -1,10 +1,10 @@
 #include "hosts/sound/fragment_stream.hpp"
 
+#include "hosts/posix/read_only_pages.hpp"
 #include "hosts/shared/tick_clock.hpp"
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +19,7 @@ constexpr std::size_t chunkBytes = DecodeFeed::chunkFrames * frameBytes;
 
 } // namespace
 
-FragmentStream::FragmentStream() : madeAt_(steadyNowMicros()), pageSize_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
+FragmentStream::FragmentStream() : madeAt_(steadyNowMicros()), pageSize_(pageSize())
 {
     std::array<long long, fragmentCount + 1> lengths {};
     for (int n = 1; n <= fragmentCount; ++n) {
@@ -162,8 +162,7 @@ void FragmentStream::forgetEncodedPages()
     // The encoded bytes are read from the binary's own pages, which once read would stay
     // counted against the game, all 1.5 MB of them by the end of the song; and a read brings
     // in the pages around it too. The kernel reads them in again from its cache when the
-    // decoder next comes to them. Only the whole pages within the encodings, which
-    // cmake/embed.cmake lays one after another and nothing writes.
+    // decoder next comes to them. The encodings lie one after another (cmake/embed.cmake).
     if (!readEncoded_) return;
     readEncoded_ = false;
     std::uintptr_t begin = UINTPTR_MAX, end = 0;
@@ -172,9 +171,7 @@ void FragmentStream::forgetEncodedPages()
         begin = std::min(begin, reinterpret_cast<std::uintptr_t>(f.bytes.data()));
         end = std::max(end, reinterpret_cast<std::uintptr_t>(f.bytes.data() + f.bytes.size()));
     }
-    const std::uintptr_t first = (begin + pageSize_ - 1) / pageSize_ * pageSize_;
-    const std::uintptr_t last = end / pageSize_ * pageSize_;
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    forgetReadOnlyPages(begin, end);
 }
 
 Recordings streamedRecordings()

@@ -7,9 +7,10 @@
 // updates there), and files.js with the host's modules, which only the tests load one by
 // one.
 //
-// The names are made here and only here: index.html's links and preloads, the manifest's
-// icon, files.js (which the one script carries inside it) and the service worker's name
-// for its cache come from them, and the worker keeps what index.html and files.js name.
+// The names are made here and only here, by content-names.mjs's rule: index.html's links
+// and preloads, the manifest's icon, files.js (which the one script carries inside it) and
+// the service worker's name for its cache come from them, and the worker keeps what
+// index.html and files.js name.
 //
 // SOURCE_DIR is hosts/web/page; MADE_DIR holds what the build made: trivelo.js and
 // trivelo.wasm, vorbis.js and vorbis.wasm, calls.js, fonts/STEM.woff2 and
@@ -17,22 +18,18 @@
 // icon; FONT... are the faces' font files, in the order the page lists them. The same
 // sources give the same bytes.
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { basename, dirname, extname, join } from 'node:path';
+import { basename, extname, join } from 'node:path';
 import { bundle } from './bundle-page.mjs';
+import { contentName, contentNamed, hashOf } from './content-names.mjs';
 
 const [source, made, icon, page, ...faces] = process.argv.slice(2);
 
 rmSync(page, { recursive: true, force: true });
 for (const folder of ['fonts', 'music']) mkdirSync(join(page, folder), { recursive: true });
 
-const hashOf = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 10);
-// FOLDER/NAME.EXT as FOLDER/NAME.<first 10 hex digits of its SHA-256>.EXT.
 function named(name, bytes) {
-  const ext = extname(name);
-  const dir = dirname(name);
-  const as = `${dir === '.' ? '' : `${dir}/`}${basename(name, ext)}.${hashOf(bytes)}${ext}`;
+  const as = contentName(name, bytes);
   writeFileSync(join(page, as), bytes);
   return as;
 }
@@ -107,9 +104,15 @@ for (const name of Object.keys(linked)) if (!index.found.has(name)) throw new Er
 writeFileSync(join(page, 'index.html'), index.out);
 
 // The worker's cache is named by the build: a new build is a new worker, which keeps the
-// new page whole before it takes over (sw.js). Every content name is in these three.
-const worker = readFileSync(join(source, 'sw.js'), 'utf8');
-const cacheLine = "const build = 'trivelo';\n";
-if (!worker.includes(cacheLine)) throw new Error(`sw.js has no line ${cacheLine.trim()} to name its cache by the build`);
-writeFileSync(join(page, 'sw.js'), worker.replace(cacheLine,
-  `const build = 'trivelo-${hashOf([index.out, files, manifest.out].join('\0'))}';\n`));
+// new page whole before it takes over (sw.js). Every content name is in these three. The
+// worker is told too which names carry their content.
+let worker = readFileSync(join(source, 'sw.js'), 'utf8');
+const written = {
+  "const build = 'trivelo';\n": `const build = 'trivelo-${hashOf([index.out, files, manifest.out].join('\0'))}';\n`,
+  'const contentNamed = /(?!)/;\n': `const contentNamed = ${contentNamed};\n`,
+};
+for (const [line, as] of Object.entries(written)) {
+  if (!worker.includes(line)) throw new Error(`sw.js has no line ${line.trim()} for the build to write in`);
+  worker = worker.replace(line, as);
+}
+writeFileSync(join(page, 'sw.js'), worker);

@@ -119,6 +119,19 @@ EMSCRIPTEN_KEEPALIVE double tv_row_figure(int motif, int which)
     }
 }
 
+// How many motifs there are and which slots take them, which page/access.js makes its
+// rows and slots by.
+EMSCRIPTEN_KEEPALIVE int tv_board_figure(int which)
+{
+    namespace figure = trivelo::calls::boardFigure;
+    switch (which) {
+    case figure::motifs: return trivelo::motifCount;
+    case figure::firstSlot: return trivelo::firstSlot;
+    case figure::lastSlot: return trivelo::lastSlot;
+    default: return 0;
+    }
+}
+
 // The font file of face `face` (0..faceCount-1), which page/fonts/ carries as woff2.
 EMSCRIPTEN_KEEPALIVE const char* tv_face_file(int face)
 {

@@ -61,13 +61,16 @@ TEST(ElementChanges, TellsTheRunsThatChangedCameOrWent)
         for (const Case& c : cases) {
             ElementChanges changes;
             DrawList list;
+            std::vector<RootBox> boxes;
             bool everything = false;
             drawRuns(list, c.before);
-            changes.takeIn(list, list.commands.size(), texts, 1, everything);
+            commandBoxes(list, 0, list.commands.size(), texts, 1, boxes);
+            changes.takeIn(list, boxes, everything);
             EXPECT_TRUE(everything) << c.what << ": the first list taken";
             drawRuns(list, c.after);
+            commandBoxes(list, 0, list.commands.size(), texts, 1, boxes);
             std::vector<double> at;
-            for (const RootBox& b : changes.takeIn(list, list.commands.size(), texts, 1, everything)) at.push_back(b.x0);
+            for (const RootBox& b : changes.takeIn(list, boxes, everything)) at.push_back(b.x0);
             std::sort(at.begin(), at.end());
             EXPECT_EQ(everything, c.everything) << c.what;
             if (!c.everything) {

@@ -5,8 +5,9 @@
 // says what changed. The browser's focus goes from one of these to the next as the
 // game's focus does (one of them at a time takes Tab, so that Tab leaves the game at its
 // ends); their keys go to the module, whose rules (hosts/shared/key_focus.hpp) decide
-// what each does. The words are the module's (tv_words, tv_motif_words).
-import { key as keyOf, stop as stopOf } from './calls.js';
+// what each does. The words are the module's (tv_words, tv_motif_words), and so are the
+// counts of motifs and slots (tv_board_figure).
+import { boardFigure, key as keyOf, stop as stopOf } from './calls.js';
 
 const keys = {
   ArrowLeft: keyOf.left, ArrowRight: keyOf.right, ArrowUp: keyOf.up, ArrowDown: keyOf.down,
@@ -27,14 +28,15 @@ function made(tag, attributes, text) {
 export function startAccess(tv, stage, game) {
   const words = () => JSON.parse(tv.UTF8ToString(tv._tv_words()));
   const motifWords = (k) => tv.UTF8ToString(tv._tv_motif_words(k));
+  const [motifs, firstSlot, lastSlot] = ['motifs', 'firstSlot', 'lastSlot'].map((n) => tv._tv_board_figure(boardFigure[n]));
   const root = made('div', { id: 'access', class: 'unseen' });
   root.append(made('h1', {}, 'trivelo'));
-  const help = made('p', { id: 'access-help' }, 'Place the motifs into the twenty slots so that they play the whole song. '
+  const help = made('p', { id: 'access-help' }, `Place the motifs into the ${lastSlot - firstSlot + 1} slots so that they play the whole song. `
     + 'Tab moves between the motifs, the playing row, the volume and quit. On the motifs, Up and Down choose one, '
     + 'Left and Right choose the slot, Enter places it there; white empties the slot.');
   const rows = made('div', { role: 'listbox', 'aria-label': 'Motifs', 'aria-describedby': 'access-help' });
   const rowOf = [];
-  for (let k = 1; k <= 12; ++k) {
+  for (let k = 1; k <= motifs; ++k) {
     rowOf[k] = made('div', { role: 'option', id: `access-row-${k}`, tabindex: '-1', 'aria-selected': 'false' }, motifWords(k));
     rows.append(rowOf[k]);
   }
@@ -42,7 +44,7 @@ export function startAccess(tv, stage, game) {
   play.hidden = true;
   const slotList = made('ol', { 'aria-label': 'Slots' });
   const slotOf = [];
-  for (let slot = 2; slot <= 21; ++slot) {
+  for (let slot = firstSlot; slot <= lastSlot; ++slot) {
     slotOf[slot] = made('li', {}, `slot ${slot}: empty`);
     slotList.append(slotOf[slot]);
   }
@@ -69,7 +71,7 @@ export function startAccess(tv, stage, game) {
 
   let shown = null;
   let slotSaid = null;
-  const holds = (w, slot) => (w.slots[slot - 2] ? motifWords(w.slots[slot - 2]) : 'empty');
+  const holds = (w, slot) => (w.slots[slot - firstSlot] ? motifWords(w.slots[slot - firstSlot]) : 'empty');
   function update() {
     const w = words();
     const [stop, row, slot] = w.focus;
@@ -82,8 +84,8 @@ export function startAccess(tv, stage, game) {
     const key = JSON.stringify([w.slots, w.level, w.focus, w.highlighted, w.solved]);
     if (key === shown) return;
     shown = key;
-    for (let s = 2; s <= 21; ++s) slotOf[s].textContent = `slot ${s}: ${holds(w, s)}`;
-    for (let k = 1; k <= 12; ++k) rowOf[k].setAttribute('aria-selected', String(k === row));
+    for (let s = firstSlot; s <= lastSlot; ++s) slotOf[s].textContent = `slot ${s}: ${holds(w, s)}`;
+    for (let k = 1; k <= motifs; ++k) rowOf[k].setAttribute('aria-selected', String(k === row));
     solved.hidden = !w.solved;
     play.hidden = w.highlighted < 2;
     if (!play.hidden) play.textContent = `Play ${motifWords(w.highlighted)} from slot ${slot}`;

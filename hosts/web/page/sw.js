@@ -9,13 +9,16 @@
 // of two builds' files, and a visit cut off while the new page is being kept still has
 // the old one whole.
 const build = 'trivelo';
-// A folder of the same site may hold another page, or another build of this one.
+// A folder of the same site may hold another page, or another build of this one. The
+// first worker kept the page in one cache for the whole site, named `trivelo`, which no
+// build answers from now.
 const keep = `${build} ${self.registration.scope}`;
-const older = (name) => name !== keep && name.startsWith('trivelo') && name.endsWith(` ${self.registration.scope}`);
+const older = (name) => name !== keep
+  && (name === 'trivelo' || (name.startsWith('trivelo') && name.endsWith(` ${self.registration.scope}`)));
 
 // A file whose name carries its content may come from the browser's own copy; any other
-// is asked for again.
-const contentNamed = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
+// is asked for again. The build writes in which names those are (content-names.mjs).
+const contentNamed = /(?!)/;
 
 async function keepPage() {
   const [html, files] = await Promise.all(['./', 'files.js'].map(async (f) => {

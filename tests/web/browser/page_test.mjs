@@ -6,7 +6,6 @@
 // there is no desktop build.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { get, request } from 'node:http';
 import { connect } from 'node:net';
@@ -14,6 +13,7 @@ import { brotliCompressSync, brotliDecompressSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { contentName } from '../../../hosts/web/content-names.mjs';
 import { accessCases } from './access_cases.mjs';
 import { launch, startPulse } from './engines.mjs';
 import { probedCopy } from './site.mjs';
@@ -136,7 +136,7 @@ async function redPixels(page, box) {
 async function until(ask, what, ms = 5000) {
   const end = Date.now() + ms;
   while (!(await ask())) {
-    if (Date.now() > end) assert.fail(typeof what === 'function' ? what() : what);
+    if (Date.now() > end) assert.fail(typeof what === 'function' ? await what() : what);
     await new Promise((done) => setTimeout(done, 20));
   }
 }
@@ -844,7 +844,8 @@ const cases = {
 
   // A new build put where the old one stood, while the old one is kept: the new worker
   // keeps the new page whole and takes over, and then the page loads offline as the new
-  // build, with none of the old one's files; the old build is no longer kept.
+  // build, with none of the old one's files; the old build is no longer kept, nor the one
+  // cache of the first worker.
   async update() {
     const dir = join(work, 'deployed');
     cpSync(site, dir, { recursive: true });
@@ -855,11 +856,12 @@ const cases = {
     const kept = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('trivelo')));
     const old = await kept();
     assert.equal(old.length, 1, `the page is kept in ${JSON.stringify(old)}`);
+    await page.evaluate(() => caches.open('trivelo').then((c) => c.put('index.html', new Response('the first worker\'s'))));
     // The new build as the build would make it: its one script has other bytes, so another
     // name, which its index.html links, and its worker names another cache.
     const script = readdirSync(dir).find((f) => /^trivelo-page\.[0-9a-f]{10}\.js$/.test(f));
     const body = `${readFileSync(join(dir, script), 'utf8')}\ndocument.documentElement.dataset.build = 'new';\n`;
-    const renamed = `trivelo-page.${createHash('sha256').update(body).digest('hex').slice(0, 10)}.js`;
+    const renamed = contentName('trivelo-page.js', body);
     writeFileSync(join(dir, renamed), body);
     for (const suffix of ['', '.br', '.gz']) rmSync(join(dir, script + suffix), { force: true });
     writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace(script, renamed));
@@ -869,8 +871,8 @@ const cases = {
     for (const suffix of ['.br', '.gz']) rmSync(join(dir, `sw.js${suffix}`), { force: true });
     // A browser looks at the worker again on a visit; here it is asked to at once.
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await until(async () => { const now = await kept(); return now.length === 1 && now[0] !== old[0]; },
-      'the new build is not kept in the old one\'s place', 20000);
+    await until(async () => { const now = await kept(); return now.length === 1 && now[0].startsWith('trivelo-new '); },
+      async () => `the new build is not kept in the old ones' place: ${JSON.stringify(await kept())}`, 20000);
     server.kill();
     await new Promise((done) => server.once('exit', done));
     await page.evaluate(() => { window.before = true; setTimeout(() => location.reload(), 0); });
