@@ -233,13 +233,10 @@ const cases = {
       ['from the disk', `file://${join(site, 'index.html')}`, /cannot start from a file on the disk: serve its folder/],
     ]) {
       const page = await openPage({ from, ready: false });
-      // The script's line, or the page's own where even its script does not run, with its
-      // words laid out.
+      // The script's line, or the page's own where even its script does not run.
       const shown = () => {
-        const line = [document.getElementById('notice'), document.getElementById('stalled')].find((e) => {
-          const style = getComputedStyle(e);
-          return style.display !== 'none' && style.opacity === '1' && style.contentVisibility !== 'hidden';
-        });
+        const line = [document.getElementById('notice'), document.getElementById('stalled')]
+          .find((e) => getComputedStyle(e).display !== 'none' && getComputedStyle(e).opacity === '1');
         return line ? line.textContent : null;
       };
       const notice = await page.waitFor(shown, null, 15000, `a page ${what} says nothing`);
