@@ -70,12 +70,7 @@ for (const [source, url] of Object.entries(fonts)) {
   const font = new FontFace(family, `url(${url})`);
   document.fonts.add(font);
   const loaded = font.load();
-  // A face's first use costs some milliseconds; here it comes while the program compiles,
-  // not in the first frame.
-  loaded.then(() => {
-    measure.font = `16px "${family}"`;
-    measure.measureText(family);
-  }, () => {}); // a failure is awaited below; no unhandled rejection meanwhile
+  loaded.catch(() => {}); // awaited below; no unhandled rejection meanwhile
   fontLoads.set(source, { family, loaded });
 }
 
