@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trivelo {
@@ -42,6 +43,21 @@ TEST(ListJson, NumbersReadAsPrintfWritesThem)
         const std::string out = json.write(list, true);
         const std::string want = "{\"space\":[" + printed(v) + ",0,1,1],";
         ASSERT_EQ(out.substr(0, want.size()), want) << "for " << printed(v);
+    }
+}
+
+// Names and texts go out as JSON strings, with what JSON escapes escaped wherever it stands.
+TEST(ListJson, TextsAreEscaped)
+{
+    for (auto [name, want] : {std::pair {"motieven.rood", "motieven.rood"}, {"", ""}, {"a\"b\\c\x01" "d", "a\\\"b\\\\c\\u0001d"},
+             {"\"", "\\\""}, {"\n\x1f end", "\\u000a\\u001f end"}, {"end\\", "end\\\\"}}) {
+        DrawList list;
+        DrawCommand c;
+        c.element = name;
+        list.commands.push_back(c);
+        list.layerEnd = {1, 1, 1};
+        ListJson json;
+        EXPECT_NE(json.write(list, true).find(std::string(",\"e\":\"") + want + "\","), std::string::npos) << name;
     }
 }
 
