@@ -65,6 +65,30 @@ bool plainDecimal(std::string_view w)
     return i == w.size();
 }
 
+// A decimal of at most 15 digits and no exponent, as digits over a power of ten: both
+// exact doubles, so their quotient is the correctly rounded value, the one strtod gives.
+// The layout's numbers are all such; strtod (in the page's module through software long
+// doubles, compiled at its first call) is left the rest. False where it does not apply.
+bool shortDecimal(std::string_view w, double& value)
+{
+    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !w.empty() && w[0] == '-';
+    long long digits = 0;
+    int count = 0, after = -1; // digits read; digits after the point, -1 before it
+    for (std::size_t i = negative ? 1 : 0; i < w.size(); ++i) {
+        if (w[i] == '.' && after < 0) {
+            after = 0;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(w[i])) || ++count > 15) return false;
+        digits = digits * 10 + (w[i] - '0');
+        if (after >= 0) ++after;
+    }
+    const double v = static_cast<double>(digits) / tens[after < 0 ? 0 : after];
+    value = negative ? -v : v;
+    return true;
+}
+
 } // namespace
 
 // The grammar is checked here and the value left to strtod, which rounds correctly: the
@@ -72,6 +96,7 @@ bool plainDecimal(std::string_view w)
 double number(std::string_view word)
 {
     if (!plainDecimal(word)) return std::numeric_limits<double>::quiet_NaN();
+    if (double v; shortDecimal(word, v)) return v;
     const std::string text(word);
     errno = 0;
     const double d = std::strtod(text.c_str(), nullptr);

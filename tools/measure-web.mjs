@@ -1,17 +1,23 @@
-// measure-web.mjs PAGE_DIR TRACE TRACE_JS: the page's figures in headless Chromium (see
-// measure-web.sh), each beside the minimal page's (tools/measure/minimal-page: a canvas,
-// an AudioContext and one buffer of music) in the same run: load to first frame over
-// loopback, over a 3G-like link and with the CPU slowed four times; the first fragment
-// playable over that link; the whole song against native; CPU at rest and in a chain.
+// measure-web.mjs PAGE_DIR TRACE TRACE_JS [load]: the page's figures in headless Chromium (see
+// measure-web.sh), each beside the minimal pages' in the same run: load to first frame
+// over loopback, over a 3G-like link and with the CPU slowed four times; the first
+// fragment playable over that link; the whole song against native; CPU at rest and in a
+// chain; with `load`, the load figures only. The two minimal pages (tools/measure/minimal-page):
+//   bare    a canvas filled once, then an AudioContext and one buffer of music; it loads
+//           no font and draws no text;
+//   texts   the same, and the game's first frame's own texts: the game's font files,
+//           preloaded and loaded as the game's page does, and the texts of the game's
+//           first draw list (read off the game at the start of this run) drawn in them,
+//           the same strings at the same sizes, places and colours; nothing more.
 import { execFileSync, spawn } from 'node:child_process';
-import { copyFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const puppeteer = createRequire(join(process.env.TRIVELO_DRIVERS, 'x.js'))('puppeteer-core');
-const [pageDir, trace, traceJs] = process.argv.slice(2);
+const [pageDir, trace, traceJs, only] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 const work = mkdtempSync(join(tmpdir(), 'trivelo-measure-'));
@@ -33,8 +39,8 @@ const repeats = 10;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // The game's page as it is served, its figures read by the tests' probe, which goes in
-// before the page's own scripts (and costs no request), and the minimal page, each on a
-// server of its own.
+// before the page's own scripts (and costs no request), and the minimal pages, the game
+// and they each on a server of their own (the two minimal pages on one).
 const probe = readFileSync(join(here, '..', 'tests', 'web', 'browser', 'probe.js'), 'utf8');
 const game = pageDir;
 const minimal = join(work, 'minimal');
@@ -46,7 +52,7 @@ async function serve(dir) {
   servers.push(server);
   return new Promise((ok) => server.stdout.on('data', (d) => ok(String(d).match(/http:\S+/)[0])));
 }
-const urls = { game: await serve(game), minimal: await serve(minimal) };
+const urls = { game: await serve(game) };
 
 const launch = () => puppeteer.launch({
   executablePath: process.env.TRIVELO_CHROMIUM || '/usr/bin/chromium', headless: true,
@@ -55,11 +61,73 @@ const launch = () => puppeteer.launch({
 });
 let browser = await launch();
 
+// The texts of the game's first draw list, as its renderer is handed that list, and where
+// it draws them (canvas.js): run in the page after the probe.
+function keepFirstTexts() {
+  const handOver = window.triveloProbe;
+  window.triveloProbe = (trace) => {
+    handOver(trace);
+    let renderer = null;
+    Object.defineProperty(trace, 'renderer', {
+      get: () => renderer,
+      set(r) {
+        renderer = r;
+        const render = r.render.bind(r);
+        r.render = (list, v) => {
+          if (!window.firstTexts) {
+            const css = (c) => `rgba(${c[0]},${c[1]},${c[2]},${c[3] / 255})`;
+            window.firstTexts = list.layers.flat().filter((c) => c && c.s === 'glyphs').map((c) => ({
+              face: c.face, px: c.px, colour: css(c.c), text: c.t,
+              x: Math.round(v.ox + c.p[0] * v.scale), y: Math.round(v.oy + c.p[1] * v.scale) + Math.round(c.asc * v.scale),
+            }));
+          }
+          return render(list, v);
+        };
+      },
+    });
+  };
+}
+// The texts page: the game's font files under their own names, preloaded by the same lines
+// of its index.html, and its first texts in the script.
+{
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 810, height: 606 });
+  await page.evaluateOnNewDocument(probe);
+  await page.evaluateOnNewDocument(keepFirstTexts);
+  await page.goto(urls.game);
+  await page.waitForFunction(() => window.firstTexts);
+  const runs = await page.evaluate(() => window.firstTexts);
+  const faceFiles = await page.evaluate(() => Array.from({ length: trivelo.module._tv_face_count() },
+    (_, face) => trivelo.module.UTF8ToString(trivelo.module._tv_face_file(face))));
+  await context.close();
+  const { fonts } = await import(pathToFileURL(join(pageDir, 'files.js')));
+  const files = Object.values(fonts);
+  const familyOf = (face) => `face${files.indexOf(fonts[faceFiles[face]])}`;
+  const shown = {
+    fonts: files.map((url, i) => ({ family: `face${i}`, url, used: runs.some((r) => familyOf(r.face) === `face${i}`) })),
+    runs: runs.map((r) => ({ font: `${r.px}px "${familyOf(r.face)}"`, colour: r.colour, text: r.text, x: r.x, y: r.y })),
+  };
+  for (const url of files) {
+    mkdirSync(dirname(join(minimal, url)), { recursive: true });
+    copyFileSync(join(pageDir, url), join(minimal, url));
+  }
+  const preloads = readFileSync(join(pageDir, 'index.html'), 'utf8').match(/^<link rel="preload"[^>]* as="font"[^>]*>$/gm);
+  const html = readFileSync(join(minimal, 'texts.html'), 'utf8');
+  writeFileSync(join(minimal, 'texts.html'), html.replace('<!-- the game\'s font preloads -->', preloads.join('\n')));
+  const script = readFileSync(join(minimal, 'minimal.js'), 'utf8');
+  writeFileSync(join(minimal, 'texts.js'), script.replace(/^const shown = null;.*$/m, `const shown = ${JSON.stringify(shown)};`));
+  console.log(`texts page: ${shown.runs.map((r) => `"${r.text}" (${r.font})`).join(', ')}; loads ${files.length} font files, waits for ${shown.fonts.filter((f) => f.used).length}`);
+}
+urls.bare = await serve(minimal);
+urls.texts = `${urls.bare}texts.html`;
+
 // One load in a fresh context, so nothing comes from a cache: the first frame as the
 // browser painted it (its first contentful paint, the presentation of the first frame
-// with the canvas drawn: the same event on both pages), the script's own mark once it had
+// with the canvas drawn: the same event on every page), the script's own mark once it had
 // drawn the canvas, and when fragment 1's music became playable (with `sound`).
 const link3g = { download: 180 * 1024, upload: 84 * 1024, latency: 562 };
+const pages = ['game', 'bare', 'texts'];
 async function load(which, { network = null, cpu = 1, sound = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -76,32 +144,40 @@ async function load(which, { network = null, cpu = 1, sound = false } = {}) {
   await page.waitForFunction(painted, { timeout: 60000, polling: 20 });
   const [drawn, playable] = await page.evaluate(read);
   const times = [await page.evaluate(() => performance.getEntriesByType('paint')
-    .find((e) => e.name === 'first-contentful-paint').startTime), playable, drawn];
+    .find((e) => e.name === 'first-contentful-paint').startTime), drawn, playable];
   await context.close();
   return times;
 }
 
-const rows = [];
+const ms = (x) => `${x.toFixed(0)}`.padStart(5);
+const ratio = (x) => x.toFixed(2).padStart(5);
+console.log('\nload, medians, a fresh context each load: page / bare minimal page / texts minimal page in ms, then the page against each');
 for (const [what, options, runs] of [
   ['loopback', {}, 9], ['3G-like (562 ms, 180 KB/s)', { network: link3g, sound: true }, 3], ['CPU slowed 4x', { cpu: 4 }, 5],
 ]) {
-  const got = { game: [], minimal: [] };
-  for (let i = 0; i < runs; ++i) for (const which of ['game', 'minimal']) got[which].push(await load(which, options));
-  const at = (w, i) => median(got[w].map((t) => t[i]));
-  const row = [what, at('game', 0), at('minimal', 0), at('game', 2), at('minimal', 2)];
-  if (options.sound) row.push(at('game', 1), at('minimal', 1));
-  rows.push(row);
+  const got = { game: [], bare: [], texts: [] };
+  for (let i = 0; i < runs; ++i) for (const which of pages) got[which].push(await load(which, options));
+  console.log(`  ${what}, ${runs} loads each`);
+  const figures = [['first frame painted', 0], ['canvas drawn', 1]];
+  if (options.sound) figures.push(['first fragment playable', 2]);
+  for (const [name, i] of figures) {
+    const [page, bare, texts] = pages.map((w) => median(got[w].map((t) => t[i])));
+    console.log(`    ${name.padEnd(24)} ${ms(page)} /${ms(bare)} /${ms(texts)}    ${ratio(page / bare)}x bare ${ratio(page / texts)}x texts`);
+  }
 }
-const ms = (x) => `${x.toFixed(0)} ms`;
-const three = (page, min) => `${ms(page)} / ${ms(min)} / ${(page / min).toFixed(2)}`.padEnd(30);
-console.log(`\nload (median; fresh context each)      first frame painted: page / minimal / ratio  canvas drawn: page / minimal / ratio  first fragment playable: page / minimal / ratio`);
-for (const [what, page, min, drawnPage, drawnMin, sp, sm] of rows) {
-  const sound = sp === undefined ? '' : three(sp, sm);
-  console.log(`  ${what.padEnd(36)} ${three(page, min)}               ${three(drawnPage, drawnMin)}        ${sound}`);
-}
-console.log('  goals: first frame painted <= 1.5x the minimal page in each row; first fragment <= 1.5x on the 3G-like link');
+console.log('  goals: first frame painted <= 1.5x the bare minimal page in each row; first fragment <= 1.5x on the 3G-like link');
 console.log('  (first frame painted: the browser\'s first contentful paint, in steps of a few ms; canvas drawn: each script\'s own');
 console.log('  mark once its canvas is drawn, before the browser has laid out, rastered and shown that frame)');
+
+const done = async () => {
+  await browser.close();
+  for (const s of servers) s.kill();
+  rmSync(work, { recursive: true, force: true });
+};
+if (only === 'load') {
+  await done();
+  process.exit(0);
+}
 
 // The whole song: the target placed, then its ticks run at once on the steady clock of a
 // page without audio, against the same script natively and under node.
@@ -180,9 +256,9 @@ async function cpu(seconds) {
 }
 // Each page alone in a browser of its own, at rest once its music is in; the two taken in
 // turn a few times, so that the machine's own noise shows beside the difference.
-const idle = { game: [], minimal: [] };
+const idle = { game: [], bare: [] };
 let chain = 0;
-for (const which of ['game', 'minimal', 'game', 'minimal', 'game', 'minimal']) {
+for (const which of ['game', 'bare', 'game', 'bare', 'game', 'bare']) {
   await browser.close();
   browser = await launch();
   const page = await browser.newPage();
@@ -203,8 +279,6 @@ for (const which of ['game', 'minimal', 'game', 'minimal', 'game', 'minimal']) {
   }
 }
 const runs = (xs) => xs.map((x) => x.toFixed(1)).join(', ');
-console.log(`\nCPU, all Chromium processes, % of one core, 10 s each: at rest page ${runs(idle.game)}, minimal page ${runs(idle.minimal)}` +
-  ` (ratio of medians ${(median(idle.game) / median(idle.minimal)).toFixed(2)}, goal <= 1.5); during a chain ${chain.toFixed(1)}`);
-await browser.close();
-for (const s of servers) s.kill();
-rmSync(work, { recursive: true, force: true });
+console.log(`\nCPU, all Chromium processes, % of one core, 10 s each: at rest page ${runs(idle.game)}, bare minimal page ${runs(idle.bare)}` +
+  ` (ratio of medians ${(median(idle.game) / median(idle.bare)).toFixed(2)}, goal <= 1.5); during a chain ${chain.toFixed(1)}`);
+await done();

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# measure-web.sh [BUILD_DIR]: prints how the web page does, beside a minimal page (a
-# canvas, an AudioContext and one buffer of music: tools/measure/minimal-page) in the same
-# run. Not a test: figures only, about two minutes.
+# measure-web.sh [BUILD_DIR [load]]: prints how the web page does, beside two minimal
+# pages in the same run (tools/measure/minimal-page; measure-web.mjs says what each does):
+# the bare one (a canvas filled, an AudioContext and one buffer of music) and the texts
+# one (the same, and the game's first texts drawn in the game's fonts, loaded as the game
+# loads them). Not a test: figures only, about three minutes; with `load`, the load
+# figures only.
 #
 #   page weight    wasm, JavaScript, page and fonts as sent (brotli), and gzip -9
 #                                                                goal < 150 KB
 #   music          the eleven Ogg files                          goal < 3 MB
 #   load           navigation to the first frame painted (the browser's first
 #                  contentful paint; and to the script's mark once its canvas is
-#                  drawn), page against minimal page:
+#                  drawn), page against each minimal page:
 #                  loopback, a 3G-like link (562 ms round trip, 180 KB/s), the CPU
 #                  slowed 4x; on the 3G-like link also the first fragment playable
-#                                                                goals: <= 1.5x
+#                                                  goals: <= 1.5x the bare page
 #   whole song     the solved song's ticks in the page against native trivelo-trace
 #                  (and the node build), as a ratio
 #   CPU            headless Chromium, all its processes, at rest 10 s, three times
-#                  each in turn (against the minimal page: goal <= 1.5x), and while
+#                  each in turn (against the bare minimal page: goal <= 1.5x), and while
 #                  a chain plays
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,4 +42,4 @@ music=$(cat "$PAGE"/music/*.ogg | wc -c)
 echo "page weight without music: as sent (brotli) $(kb "$sent"), gzip -9 $(kb "$code")   goal < 150 KB"
 echo "music (11 Ogg Vorbis files): $(kb "$music")   goal < 3072 KB"
 
-TRIVELO_DRIVERS=$(realpath "$DRIVERS") node tools/measure-web.mjs "$PAGE" "$BUILD/trivelo-trace" "$BUILD/web/trivelo-trace.js"
+TRIVELO_DRIVERS=$(realpath "$DRIVERS") node tools/measure-web.mjs "$PAGE" "$BUILD/trivelo-trace" "$BUILD/web/trivelo-trace.js" ${2:+"$2"}

@@ -6,6 +6,56 @@
 
 namespace trivelo {
 
+namespace {
+
+// "%.9g" of a fraction v with 1e-4 <= |v| < 1e9, the list's places and sizes, without
+// printf: in the page's module printf formats through software long doubles, and its
+// code is compiled at its first call, both on the first frame's path. The nine digits
+// come from one multiplication by an exact power of ten, whose product is the nearest
+// double to the true one: as k + 0.5 is a double, only a product of exactly k + 0.5 can
+// stand for a true value on either side of the tie. There, and where printf would write
+// an exponent, this gives up (returns nullptr) and printf writes it.
+char* nineDigits(double v, char* out)
+{
+    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    // The nearest doubles to 10^-1..10^-4 all lie above them, so |v| at or over one of
+    // them is truly over its power.
+    static constexpr double small[] = {1e-1, 1e-2, 1e-3, 1e-4};
+    const double a = std::abs(v);
+    if (!(a < 1e9)) return nullptr;
+    int e = 8; // 10^e <= a < 10^(e+1)
+    while (e >= 0 && a < tens[e]) --e;
+    if (e < 0) {
+        while (e >= -4 && a < small[-e - 1]) --e;
+        if (e < -4) return nullptr;
+    }
+    const double scaled = a * tens[8 - e]; // 1e8 <= scaled < 1e9
+    const double fraction = scaled - std::floor(scaled);
+    if (fraction == 0.5) return nullptr;
+    auto digits = static_cast<long>(std::floor(scaled) + (fraction > 0.5 ? 1 : 0));
+    if (digits >= 1000000000) {
+        digits /= 10;
+        if (++e >= 9) return nullptr;
+    }
+    char d[9];
+    for (int i = 8; i >= 0; --i, digits /= 10) d[i] = static_cast<char>('0' + digits % 10);
+    int last = 8; // the last digit written: trailing zeros after the point go
+    while (last > e && last > 0 && d[last] == '0') --last;
+    if (v < 0) *out++ = '-';
+    if (e < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > e; --i) *out++ = '0';
+    }
+    for (int i = 0; i <= last; ++i) {
+        *out++ = d[i];
+        if (i == e && i < last) *out++ = '.';
+    }
+    return out;
+}
+
+} // namespace
+
 void ListJson::number(double v)
 {
     if (!std::isfinite(v)) v = 0;
@@ -16,6 +66,10 @@ void ListJson::number(double v)
     if (std::abs(v) < 1e9 && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
         const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long>(v));
         out_.append(buf, r.ptr);
+        return;
+    }
+    if (const char* end = nineDigits(v, buf)) {
+        out_.append(buf, static_cast<std::size_t>(end - buf));
         return;
     }
     const int n = std::snprintf(buf, sizeof buf, "%.9g", v);

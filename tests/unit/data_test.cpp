@@ -3,15 +3,20 @@
 #include "app/game.hpp"
 #include "app/layout.hpp"
 #include "app/slots.hpp"
+#include "app/words.hpp"
 #include "assets/embedded.hpp"
 #include "controls/label_texts.hpp"
 #include "hosts/headless/headless_host.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,3 +161,24 @@ TEST(Layout, MalformedLinesAreNamed)
 }
 
 } // namespace
+
+// The layout's numbers read as strtod reads them: the short decimals (read without it) and
+// the rest alike, to the last bit and the sign of zero.
+TEST(Words, NumbersReadAsStrtodReadsThem)
+{
+    std::vector<std::string> words = {"0", "-0", "0.0", "-0.0", "1", "12.5", "-3.25", "0.1", "0.3", ".5", "5.", "-.75",
+        "123456789012345", "1234567890.12345", "0.000000000000001", "999999999999999", "9999999999999999",
+        "0.1234567890123456", "1e3", "-2.5E-3", "17976931348623157e292"};
+    std::mt19937_64 random(18);
+    for (int i = 0; i < 100000; ++i) {
+        const int digits = std::uniform_int_distribution<int>(1, 17)(random);
+        std::string w = i % 3 ? "" : "-";
+        for (int d = 0; d < digits; ++d) w += static_cast<char>('0' + random() % 10);
+        w.insert(w.size() - std::uniform_int_distribution<std::size_t>(0, static_cast<std::size_t>(digits))(random), ".");
+        words.push_back(w);
+    }
+    for (const std::string& w : words) {
+        const double want = std::strtod(w.c_str(), nullptr), got = trivelo::number(w);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << w << ": " << got << ", strtod " << want;
+    }
+}

@@ -7,7 +7,7 @@ import { pointer as kind, reply as bit, soundFigure, viewFigure } from './calls.
 import { CanvasRenderer } from './canvas.js';
 import { ComingMarks } from './coming.js';
 import { fonts, program } from './files.js';
-import { LookTimer } from './looks.js';
+import { LookTimer, startWaker } from './looks.js';
 import { say } from './notice.js';
 import { Sound } from './sound.js';
 
@@ -195,6 +195,7 @@ function afterFirstFrame() {
     if (left === 0) keep();
   });
   startKeys();
+  startWaker();
   document.documentElement.dataset.ready = '1';
 }
 

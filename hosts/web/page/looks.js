@@ -8,10 +8,12 @@
 // hidden too, and the game runs ahead of its clock instead (ahead.js).
 import { wakeWorker } from './files.js';
 
-// The one worker of the page, made at its first wait, so that it has started (or
-// failed) before the page is first hidden; null where none may run (no workers, a policy
-// that forbids its file, the file missing). Only once it has answered a first wait is it
-// known to run.
+// The one worker of the page, made once the first frame is out (startWaker, from
+// host.js), so that it has started (or failed) before the page is first hidden; or at the
+// first wait of a page that is hidden sooner. Not in the first frame's task: starting a
+// worker costs the page's thread a few milliseconds. null where none may run (no
+// workers, a policy that forbids its file, the file missing). Only once it has answered a
+// first wait is it known to run.
 let worker;
 let answered = false;
 let timing = null; // the LookTimer whose wait the worker runs
@@ -36,6 +38,8 @@ function waker() {
   };
   return worker;
 }
+
+export function startWaker() { waker(); }
 
 function lost(e) {
   if (worker) worker.terminate();
@@ -63,7 +67,7 @@ export class LookTimer {
     clearTimeout(this.timer);
     const n = ++this.n;
     this.due = performance.now() + ms;
-    if (waker() && document.hidden) {
+    if (document.hidden && waker()) {
       timing = this;
       worker.postMessage([n, Math.max(0, ms)]);
     } else {
