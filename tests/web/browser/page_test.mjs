@@ -373,7 +373,8 @@ const cases = {
     await page.down('right');
     await page.down();
     await page.move(x + 40, y, 4);
-    assert.notEqual(await level(), start, 'a left press while the right is held did not take the knob');
+    await until(async () => (await textOf(page, 'slider.textInput.displaylevel')) !== start,
+      'a left press while the right is held did not take the knob');
     await page.up();
     await page.up('right');
     // The knob is under the pointer again: now the right button comes and goes last.
@@ -404,7 +405,8 @@ const cases = {
     assert.equal(await level(), dragged, 'a second finger moved the knob');
     assert.equal(await textOf(page, 'tekstframes.tekstframe10'), '', 'a second finger placed a motif');
     await page.touch([[kx + 80, ky, 1]]);
-    assert.notEqual(await level(), dragged, 'the first finger no longer drags after a second one lifted');
+    await until(async () => (await textOf(page, 'slider.textInput.displaylevel')) !== dragged,
+      'the first finger no longer drags after a second one lifted');
     await page.touch([]);
     // The browser takes a touch on the quit button for itself: no engine's driver can make
     // it do so, so the cancel comes as the browser sends it, for the touch that is held.
