@@ -35,6 +35,11 @@ echo "== press to first sample mixed, dummy driver (its clock runs 5 % fast; 100
 SDL_AUDIODRIVER=dummy "$BUILD/trivelo-sound-measure" latency 100
 
 start_pulse_recording
+# A desktop's server asks RealtimeKit for real time on its sink's thread (SCHED_RR at
+# priority 5) and nice -11 on the others; as root (or with RLIMIT_RTPRIO and
+# RLIMIT_NICE raised) the private server takes the same itself. Said here, since a run
+# without either would measure a server that falls behind more easily than a player's.
+echo "== the private server's threads: $(scheduling_of "$PULSE_PID")"
 export SDL_AUDIODRIVER=pulse
 echo "== press to first sample mixed, PulseAudio (100 presses at random moments)"
 "$BUILD/trivelo-sound-measure" latency 100

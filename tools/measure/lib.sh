@@ -107,10 +107,23 @@ peak_mb() { awk '/^VmHWM:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$1/status"; }
 # $WORK/rec.raw with arrival times in $WORK/rec.map.
 start_pulse_recording() {
     start_pulse "$WORK" || fail "pulseaudio does not start: $(cat "$WORK/pulse.log")"
+    PULSE_PID=${SERVER_PIDS[-1]}
     mkfifo "$WORK/rec.fifo"
     "$BUILD/trivelo-sink-clock" record "$WORK/rec.raw" "$WORK/rec.map" <"$WORK/rec.fifo" &
     PIDS+=($!)
     record_sink "$WORK/rec.fifo" 2>>"$WORK/pulse.log" || fail "the recorder did not connect"
+}
+
+# How each thread of process PID is scheduled: "NAME POLICY [PRIORITY] nice N; ...".
+scheduling_of() {
+    local t
+    for t in /proc/"$1"/task/*; do
+        # Past the command's name (which may hold spaces): nice, real-time priority, policy.
+        awk -v name="$(cat "$t/comm")" '{ sub(/^.*\) /, "")
+            split("OTHER FIFO RR BATCH ISO IDLE DEADLINE", policies, " ")
+            printf "%s SCHED_%s%s nice %d; ", name, policies[$39 + 1], $38 ? " " $38 : "", $17 }' "$t/stat"
+    done
+    echo
 }
 
 # click_to_sink N PREPARE AIM [FRAGMENT GAIN]: N times, PREPARE (silence), AIM (the
