@@ -107,6 +107,7 @@ peak_mb() { awk '/^VmHWM:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$1/status"; }
 # $WORK/rec.raw with arrival times in $WORK/rec.map.
 start_pulse_recording() {
     start_pulse "$WORK" || fail "pulseaudio does not start: $(cat "$WORK/pulse.log")"
+    # shellcheck disable=SC2034 # measure-sound.sh reports its scheduling
     PULSE_PID=${SERVER_PIDS[-1]}
     mkfifo "$WORK/rec.fifo"
     "$BUILD/trivelo-sink-clock" record "$WORK/rec.raw" "$WORK/rec.map" <"$WORK/rec.fifo" &
