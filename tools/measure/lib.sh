@@ -148,11 +148,26 @@ click_to_sink() {
          END { printf "%.2f %.2f %d\n", n ? s / n : -1, x, m }' "$WORK/latencies"
 }
 
-# A CPU hog at nice 0 on the cores that the machine's other work leaves idle (the load
-# average's worth are taken to be busy already), so that every core is busy without
-# taking a shared machine from the others; HOG_THREADS to set the count.
+# The cores busy over the last second (all but idle and waiting for I/O), from /proc/stat.
+busy_cores() {
+    local a b
+    a=$(head -n1 /proc/stat)
+    sleep 1
+    b=$(head -n1 /proc/stat)
+    awk -v a="$a" -v b="$b" -v n="$(nproc)" 'BEGIN {
+        split(a, x); split(b, y)
+        for (i = 2; i <= 9; ++i) total += y[i] - x[i]
+        idle = y[5] - x[5] + y[6] - x[6]
+        printf "%d\n", (total > 0 ? (total - idle) / total * n + 0.5 : 0) }'
+}
+
+# A CPU hog at nice 0 on the cores that the machine's other work leaves idle (those busy
+# over the second before are taken as the others'), so that every core is busy without
+# taking a shared machine from the others; HOG_THREADS to set the count. (Not the load
+# average: a minute after an earlier hog it still counts that hog's threads as others'.)
 hog_on() {
-    local threads=${HOG_THREADS:-$(awk -v n="$(nproc)" '{ t = n - int($1 + 0.5); print t < 1 ? 1 : t }' /proc/loadavg)}
+    local threads=${HOG_THREADS:-$(($(nproc) - $(busy_cores)))}
+    [ "$threads" -ge 1 ] || threads=1
     # shellcheck disable=SC2034 # measure-sound.sh says how many
     HOG_COUNT=$threads
     for _ in $(seq "$threads"); do
