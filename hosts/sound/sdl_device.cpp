@@ -125,7 +125,7 @@ void SdlSoundDevice::seekDevice(long long now)
         // A server that has taken the look and not yet answered: SDL's devices wait for
         // its word, as they would behind SDL's own driver (and ALSA's default device may
         // be that very server, which SDL would wait on).
-        if (pulseLook_ || pulseUnanswered_) return;
+        if (pulseLook_) return;
         if (!sdlDrivers_) return reportSilence(pulseProblem_);
     }
     if (now < nextRetry_ && !deviceAdded_) return;
@@ -207,26 +207,22 @@ void SdlSoundDevice::lookForPulse(long long now)
 {
     if (pulseLook_ && pulseLook_->ready()) {
         adoptPulse(std::move(pulseLook_));
-        pulseUnanswered_ = false;
         opened();
         return;
     }
     if (pulseLook_ && pulseLook_->failed()) {
         pulseProblem_ = pulseLook_->problem();
         pulseLook_.reset();
-        pulseUnanswered_ = false;
     } else if (pulseLook_ && now - pulseLookedAt_ >= pulseAnswerMicros) {
         // Looked for afresh: a server that has come up at the address since answers the
-        // next look, whatever still holds the old connection.
+        // next look (made at once), whatever still holds the old connection.
         pulseLook_.reset();
-        pulseUnanswered_ = true;
         reportSilence("the PulseAudio server does not answer");
     }
     if (pulseLook_ || now < nextPulseLook_) return;
     nextPulseLook_ = now + pulseLookMicros;
     pulseLookedAt_ = now;
     pulseLook_ = sound::PulseStream::connect(&SdlSoundDevice::callback, this);
-    if (!pulseLook_) pulseUnanswered_ = false;
 }
 
 void SdlSoundDevice::judgeStream(long long now)

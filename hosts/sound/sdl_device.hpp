@@ -132,8 +132,7 @@ private:
     std::unique_ptr<sound::PulseStream> pulseLook_;
     bool pulseAllowed_ = false, sdlDrivers_ = true;
     long long nextPulseLook_ = 0, pulseLookedAt_ = 0;
-    // The last look was left unanswered; why the last one failed.
-    bool pulseUnanswered_ = false;
+    // Why the last look failed.
     const char* pulseProblem_ = "no PulseAudio server answers";
     // A device opened, or the game said it had none: start-up is over.
     bool settled_ = false;
