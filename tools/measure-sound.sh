@@ -68,8 +68,8 @@ clicks() {
 }
 # stall NAME ENV...: the game with its probe started by trivelo-first-pixel under ENV, as
 # a player starts it (SDL_AUDIODRIVER unset, no ALSA card to fall back on), for 5 s:
-# "FIRST_FRAME_MS LONGEST_WAIT_MS", the first -1 when no frame came in 10 s, the second
-# the longest wait before a tick (from the first tick on), "none" when no tick ran.
+# "FIRST_FRAME_MS LONGEST_WAIT_MS" in STALL, the first -1 when no frame came in 10 s, the
+# second the longest wait before a tick (from the first tick on), "none" when no tick ran.
 stall() {
     local name=$1 pid ms
     shift
@@ -79,15 +79,17 @@ stall() {
     PIDS+=("$pid")
     sleep 5
     end_process "$pid"
-    echo "$ms $(awk '/^probe second/ { for (i = 1; i < NF; ++i) if ($i == "gap" && $(i + 1) + 0 > g + 0) g = $(i + 1) }
+    STALL="$ms $(awk '/^probe second/ { for (i = 1; i < NF; ++i) if ($i == "gap" && $(i + 1) + 0 > g + 0) g = $(i + 1) }
         END { print g == "" ? "none" : g }' "$WORK/$name.err")"
 }
 echo "== the main thread at start, its sound server answering or not (ms: first frame, longest wait before a tick in 5 s)"
 "$BUILD/tests/audio/trivelo-hung-server" "$WORK/hung.sock" &
 PIDS+=($!)
 wait_for 5 test -S "$WORK/hung.sock" || fail "the hung server did not start"
-echo "a server that answers: $(stall answering)"
-echo "one that takes the connection and never answers: $(stall hung PULSE_SERVER="unix:$WORK/hung.sock")"
+stall answering
+echo "a server that answers: $STALL"
+stall hung PULSE_SERVER="unix:$WORK/hung.sock"
+echo "one that takes the connection and never answers: $STALL"
 
 echo "== a real click to the first audible frame at the sink"
 table_head
