@@ -1,6 +1,7 @@
 #include "hosts/sound/sdl_device.hpp"
 
 #include "hosts/sound/alsa_quiet.hpp"
+#include "hosts/sound/driver_choice.hpp"
 #include "hosts/sound/fragment_stream.hpp"
 #include "playback/fragment_timing.hpp"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace trivelo {
 
@@ -20,57 +22,14 @@ long long steadyMicros()
     return sound::steadyNowMicros();
 }
 
-bool isPulse(const char* name, std::size_t length)
+// Read once, before the first device sets SDL's hint to the drivers left to SDL.
+const sound::DriverChoice& driverChoice()
 {
-    for (const char* pulse : {"pulseaudio", "pulse"})
-        if (length == SDL_strlen(pulse) && SDL_strncasecmp(name, pulse, length) == 0) return true;
-    return false;
-}
-
-// Which sound drivers the game may take: PulseAudio, through our own stream, when
-// SDL_AUDIODRIVER names no driver or names it among others; and SDL's other drivers, in
-// SDL's order, for SDL to choose from. SDL never gets PulseAudio: its driver connects to
-// the server when audio starts and waits for the answer (half a minute where a server
-// accepts and never answers), on the thread that starts it. Read once, before the first
-// device sets SDL's hint to the rest.
-struct DriverChoice {
-    bool pulse = false;
-    std::string others;
-};
-
-DriverChoice readDriverChoice()
-{
-    DriverChoice choice;
-    const auto add = [&](const char* name, std::size_t length) {
-        if (isPulse(name, length)) {
-            choice.pulse = true;
-            return;
-        }
-        if (!choice.others.empty()) choice.others += ',';
-        choice.others.append(name, length);
-    };
-    const char* names = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-    if (!names || !*names) {
-        choice.pulse = true;
-        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-            const char* name = SDL_GetAudioDriver(i);
-            // SDL takes these two only when they are named: sound into a file, and none.
-            if (SDL_strcmp(name, "disk") != 0 && SDL_strcmp(name, "dummy") != 0) add(name, SDL_strlen(name));
-        }
-        return choice;
-    }
-    for (const char* name = names; *name;) {
-        const char* end = SDL_strchr(name, ',');
-        const std::size_t length = end ? static_cast<std::size_t>(end - name) : SDL_strlen(name);
-        if (length > 0) add(name, length);
-        name += length + (end ? 1 : 0);
-    }
-    return choice;
-}
-
-const DriverChoice& driverChoice()
-{
-    static const DriverChoice choice = readDriverChoice();
+    static const sound::DriverChoice choice = [] {
+        std::vector<std::string> drivers;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) drivers.emplace_back(SDL_GetAudioDriver(i));
+        return sound::chooseDrivers(SDL_GetHint(SDL_HINT_AUDIODRIVER), drivers);
+    }();
     return choice;
 }
 
@@ -85,7 +44,7 @@ std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& re
 {
     silenceAlsaDiagnostics();
     std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice(recordings));
-    const DriverChoice& choice = driverChoice();
+    const sound::DriverChoice& choice = driverChoice();
     device->pulseAllowed_ = choice.pulse;
     device->sdlDrivers_ = !choice.pulse || !choice.others.empty();
     if (choice.pulse && device->sdlDrivers_)
