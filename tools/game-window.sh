@@ -67,8 +67,27 @@ start_game() {
     WIN_W=$WIDTH
     WIN_H=$HEIGHT
     ROOT=$(root_space)
-    # Ready once the first frame is on screen: the title's box holds dark pixels.
-    wait_for 10 area_has dark "$(bounds titel)" || fail "the first frame never showed"
+    # Ready once the first frame is on screen: the title's box holds its text.
+    wait_for 10 area_has_text "$(bounds titel)" || fail "the first frame never showed"
+}
+
+# The level's number ("50") on screen with the first frames: the game draws it on its
+# second tick, 25 ms after the first. Fails with what the probe said so far.
+level_shown_soon() {
+    local level _
+    level=$(bounds slider.textInput.displaylevel)
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        area_has_text "$level" && return 0
+        sleep 0.05
+    done
+    fail "the level was not shown with the first frames: $(grep '^probe' "$WORK/game.err" || true)"
+}
+
+# Every second that the game's probe (trivelo-measure) has reported ran 30 to 50 ticks:
+# 40 is on time, and the bounds are loose for a busy machine.
+ticks_on_time() {
+    awk '/^probe second/ && ($5 < 30 || $5 > 50) { bad = bad " second " $3 ": " $5 " ticks" }
+         END { if (bad) { print "FAIL: off time:" bad > "/dev/stderr"; exit 1 } }' "$WORK/game.err"
 }
 
 game_running() {
@@ -188,6 +207,12 @@ share_in() {
 
 area_has() {
     awk -v s="$(share_in "$1" "$2")" 'BEGIN { exit !(s > 0.02) }'
+}
+
+# Dark text on the light backdrop in a root area: some dark pixels, though far from all,
+# as a window that was never drawn on shows all black.
+area_has_text() {
+    awk -v s="$(share_in dark "$1")" 'BEGIN { exit !(s > 0.02 && s < 0.5) }'
 }
 
 area_lacks() {

@@ -3,7 +3,9 @@
 # dummy driver and on PulseAudio; a real click on the game's window (xdotool, Xvfb) to the
 # first audible frame in a PulseAudio null sink's recording, beside the same for a
 # minimal SDL2 program on SDL's own stream to the same sink (tools/measure/minimal_sdl.c),
-# idle and under a CPU hog on the cores the machine's other work leaves idle; chain seams
+# idle and under a CPU hog on the cores the machine's other work leaves idle; the game's
+# first frame and the main thread's longest wait before a tick when its sound server
+# takes the connection and never answers, beside the same with one that answers; chain seams
 # and late onsets under the hog with the loop stalled 200 ms now and then, and across
 # device losses; underruns (the server's count for the game's stream) over a long chained
 # playback under the hog.
@@ -19,7 +21,7 @@ BUILD=${1:-build}
 LONG_SECONDS=${LONG_SECONDS:-600}
 SONG_SECONDS=${SONG_SECONDS:-170}
 cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-sound-measure trivelo-bench-mixer \
-    trivelo-minimal-sdl trivelo-sink-clock decoded_fragments >/dev/null
+    trivelo-minimal-sdl trivelo-sink-clock trivelo-first-pixel trivelo-hung-server decoded_fragments >/dev/null
 TRACE=$BUILD/trivelo-trace
 # Fragment 1 as the game plays it: decoded from what it carries.
 FRAGMENT=$BUILD/fragments/decoded/fragm1.pcm
@@ -35,6 +37,11 @@ echo "== press to first sample mixed, dummy driver (its clock runs 5 % fast; 100
 SDL_AUDIODRIVER=dummy "$BUILD/trivelo-sound-measure" latency 100
 
 start_pulse_recording
+# A desktop's server asks RealtimeKit for real time on its sink's thread (SCHED_RR at
+# priority 5) and nice -11 on the others; as root (or with RLIMIT_RTPRIO and
+# RLIMIT_NICE raised) the private server takes the same itself. Said here, since a run
+# without either would measure a server that falls behind more easily than a player's.
+echo "== the private server's threads: $(scheduling_of "$PULSE_PID")"
 export SDL_AUDIODRIVER=pulse
 echo "== press to first sample mixed, PulseAudio (100 presses at random moments)"
 "$BUILD/trivelo-sound-measure" latency 100
@@ -59,6 +66,31 @@ clicks() {
         "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; minimal on $BLOCK-frame blocks"
     figure "click to first audible frame, $1, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 30"
 }
+# stall NAME ENV...: the game with its probe started by trivelo-first-pixel under ENV, as
+# a player starts it (SDL_AUDIODRIVER unset, no ALSA card to fall back on), for 5 s:
+# "FIRST_FRAME_MS LONGEST_WAIT_MS" in STALL, the first -1 when no frame came in 10 s, the
+# second the longest wait before a tick (from the first tick on), "none" when no tick ran.
+stall() {
+    local name=$1 pid ms
+    shift
+    "$BUILD/trivelo-first-pixel" env -u SDL_AUDIODRIVER ALSA_CARD=no_such_card "$@" "$BUILD/trivelo-measure" \
+        >"$WORK/$name.first" 2>"$WORK/$name.err" || true
+    read -r pid ms <"$WORK/$name.first" || fail "trivelo-first-pixel did not start the game"
+    PIDS+=("$pid")
+    sleep 5
+    end_process "$pid"
+    STALL="$ms $(awk '/^probe second/ { for (i = 1; i < NF; ++i) if ($i == "gap" && $(i + 1) + 0 > g + 0) g = $(i + 1) }
+        END { print g == "" ? "none" : g }' "$WORK/$name.err")"
+}
+echo "== the main thread at start, its sound server answering or not (ms: first frame, longest wait before a tick in 5 s)"
+"$BUILD/tests/audio/trivelo-hung-server" "$WORK/hung.sock" &
+PIDS+=($!)
+wait_for 5 test -S "$WORK/hung.sock" || fail "the hung server did not start"
+stall answering
+echo "a server that answers: $STALL"
+stall hung PULSE_SERVER="unix:$WORK/hung.sock"
+echo "one that takes the connection and never answers: $STALL"
+
 echo "== a real click to the first audible frame at the sink"
 table_head
 clicks idle

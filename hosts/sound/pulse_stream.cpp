@@ -27,23 +27,6 @@ long long pulseUnderrunsSoFar()
     return allUnderruns.load(std::memory_order_relaxed);
 }
 
-std::unique_ptr<PulseStream> PulseStream::open(Fill fill, void* user, const char** problem)
-{
-    std::unique_ptr<PulseStream> stream(new PulseStream(fill, user));
-    if (!stream->begin()) {
-        *problem = stream->problem_;
-        return nullptr;
-    }
-    pa_threaded_mainloop_lock(stream->loop_);
-    while (!stream->ready() && !stream->failed()) pa_threaded_mainloop_wait(stream->loop_);
-    // Read under the lock: libpulse's thread may still fail the stream, and say why.
-    const bool ready = stream->ready();
-    if (!ready) *problem = stream->problem_;
-    pa_threaded_mainloop_unlock(stream->loop_);
-    if (!ready) return nullptr;
-    return stream;
-}
-
 std::unique_ptr<PulseStream> PulseStream::connect(Fill fill, void* user)
 {
     std::unique_ptr<PulseStream> stream(new PulseStream(fill, user));
@@ -94,6 +77,15 @@ void PulseStream::connectStream()
     attr.fragsize = static_cast<std::uint32_t>(-1);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) < 0)
         fail("the PulseAudio server refused the stream");
+}
+
+const char* PulseStream::problem() const
+{
+    // Under the lock: libpulse's thread may fail the stream a second time, and say why.
+    pa_threaded_mainloop_lock(loop_);
+    const char* problem = problem_;
+    pa_threaded_mainloop_unlock(loop_);
+    return problem;
 }
 
 void PulseStream::fail(const char* problem)

@@ -37,15 +37,15 @@ public:
     static constexpr int blockFrames = 256;
     static constexpr int queuedFrames = 4 * blockFrames;
 
-    // Connected, or null when no server answers or it refuses the stream (why in
-    // `problem`). Nothing is mixed until start().
-    static std::unique_ptr<PulseStream> open(Fill fill, void* user, const char** problem);
-    // The same without waiting: the connection goes on, on libpulse's thread, until ready()
-    // or failed(); null only when it cannot even begin. For a look for a server from a
-    // thread that must not wait on one (a server that accepts before it answers, as one
-    // starting up does, would hold the caller until it answers).
+    // Connects without waiting: the connection goes on, on libpulse's thread, until ready()
+    // or failed(); null when it cannot even begin (no server at any address, most often).
+    // Never waited on: a server that accepts before it answers (one starting up, a hung
+    // one, a stale socket another process holds) would hold the waiting thread until
+    // libpulse gives up, half a minute later. Nothing is mixed until start().
     static std::unique_ptr<PulseStream> connect(Fill fill, void* user);
     bool ready() const { return ready_.load(std::memory_order_acquire); }
+    // Why it failed, once failed().
+    const char* problem() const;
     void start();
     // Holds the mixing off, as SDL_LockAudioDevice does for SDL's devices: no block is
     // mixed between the two.

@@ -1,6 +1,7 @@
 #include "hosts/sound/sdl_device.hpp"
 
 #include "hosts/sound/alsa_quiet.hpp"
+#include "hosts/sound/driver_choice.hpp"
 #include "hosts/sound/fragment_stream.hpp"
 #include "playback/fragment_timing.hpp"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace trivelo {
 
@@ -19,19 +22,15 @@ long long steadyMicros()
     return sound::steadyNowMicros();
 }
 
-// SDL takes PulseAudio when SDL_AUDIODRIVER names no driver, or names it among others.
-bool sdlMayTakePulse()
+// Read once, before the first device sets SDL's hint to the drivers left to SDL.
+const sound::DriverChoice& driverChoice()
 {
-    const char* names = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-    if (!names || !*names) return true;
-    for (const char* name = names; *name;) {
-        const char* end = SDL_strchr(name, ',');
-        const std::size_t length = end ? static_cast<std::size_t>(end - name) : SDL_strlen(name);
-        for (const char* pulse : {"pulseaudio", "pulse"})
-            if (length == SDL_strlen(pulse) && SDL_strncasecmp(name, pulse, length) == 0) return true;
-        name += length + (end ? 1 : 0);
-    }
-    return false;
+    static const sound::DriverChoice choice = [] {
+        std::vector<std::string> drivers;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) drivers.emplace_back(SDL_GetAudioDriver(i));
+        return sound::chooseDrivers(SDL_GetHint(SDL_HINT_AUDIODRIVER), drivers);
+    }();
+    return choice;
 }
 
 } // namespace
@@ -45,18 +44,62 @@ std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open(const sound::Recordings& re
 {
     silenceAlsaDiagnostics();
     std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice(recordings));
-    device->pulseAllowed_ = sdlMayTakePulse();
+    const sound::DriverChoice& choice = driverChoice();
+    device->pulseAllowed_ = choice.pulse;
+    device->sdlDrivers_ = !choice.pulse || !choice.others.empty();
+    if (choice.pulse && device->sdlDrivers_)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, choice.others.c_str(), SDL_HINT_OVERRIDE);
     // The ticks start on the steady clock whether or not a device opens: a device's
-    // stream drives them only once it is seen to run.
-    device->clock_.toSteady(0, steadyMicros());
-    if (!device->restartAudio() || !device->openDevice()) {
-        std::fprintf(stderr, "trivelo: no sound device (%s); playing silently\n", SDL_GetError());
-        // Silent on the steady clock, looking for a device now and then: a sound server
-        // that comes up after the game (early in a login session) is played on from then.
-        device->nextRetry_ = steadyMicros() + retryMicros;
-        device->nextPulseLook_ = steadyMicros() + pulseLookMicros;
-    }
+    // stream drives them only once it is seen to run. A PulseAudio server is only looked
+    // for here; the device opens on a later tick once it answers, and meanwhile the game
+    // plays silently, its first frames not held up.
+    const long long now = steadyMicros();
+    device->clock_.toSteady(0, now);
+    device->seekDevice(now);
     return device;
+}
+
+void SdlSoundDevice::reportSilence(const char* problem)
+{
+    // Said once, at start; a device lost later and looked for again goes unsaid.
+    if (settled_) return;
+    settled_ = true;
+    std::fprintf(stderr, "trivelo: no sound device (%s); playing silently\n", problem);
+}
+
+void SdlSoundDevice::opened()
+{
+    // Going over to the larger blocks is no loss of the device, nor its return; nor is
+    // the first device found at start.
+    if (settled_ && !largerBlocks_) ++reopens_;
+    settled_ = true;
+    largerBlocks_ = false;
+}
+
+void SdlSoundDevice::seekDevice(long long now)
+{
+    if (pulseAllowed_) {
+        lookForPulse(now);
+        if (device_ != 0) return;
+        // A server that has taken the look and not yet answered: SDL's devices wait for
+        // its word, as they would behind SDL's own driver (and ALSA's default device may
+        // be that very server, which SDL would wait on).
+        if (pulseLook_) return;
+        if (!sdlDrivers_) return reportSilence(pulseProblem_);
+    }
+    if (now < nextRetry_ && !deviceAdded_) return;
+    // A device announced is tried as things stand; the periodic look starts the audio
+    // afresh, which is what finds a device that has come up since.
+    if (now >= nextRetry_) {
+        restartAudio();
+        nextRetry_ = now + retryMicros;
+    }
+    deviceAdded_ = false;
+    if (audioStarted_ && openDevice())
+        opened();
+    else
+        reportSilence(SDL_GetError());
+    clock_.lookLasted(steadyMicros());
 }
 
 bool SdlSoundDevice::restartAudio()
@@ -79,19 +122,6 @@ SdlSoundDevice::~SdlSoundDevice()
 
 bool SdlSoundDevice::openDevice()
 {
-    // On PulseAudio our own stream, which keeps the server's queue fed on a loaded machine
-    // (hosts/sound/pulse_stream.hpp); elsewhere SDL's device.
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver && SDL_strcmp(driver, "pulseaudio") == 0) {
-        const char* problem = "";
-        std::unique_ptr<sound::PulseStream> stream = sound::PulseStream::open(&SdlSoundDevice::callback, this, &problem);
-        if (!stream) {
-            SDL_SetError("%s", problem);
-            return false;
-        }
-        adoptPulse(std::move(stream));
-        return true;
-    }
     SDL_AudioSpec want {};
     want.freq = sound::sampleRate;
     want.format = AUDIO_S16SYS;
@@ -136,13 +166,21 @@ void SdlSoundDevice::lookForPulse(long long now)
 {
     if (pulseLook_ && pulseLook_->ready()) {
         adoptPulse(std::move(pulseLook_));
-        ++reopens_;
+        opened();
         return;
     }
-    if (pulseLook_ && !pulseLook_->failed()) return;
-    pulseLook_.reset();
-    if (now < nextPulseLook_) return;
+    if (pulseLook_ && pulseLook_->failed()) {
+        pulseProblem_ = pulseLook_->problem();
+        pulseLook_.reset();
+    } else if (pulseLook_ && now - pulseLookedAt_ >= pulseAnswerMicros) {
+        // Looked for afresh: a server that has come up at the address since answers the
+        // next look (made at once), whatever still holds the old connection.
+        pulseLook_.reset();
+        reportSilence("the PulseAudio server does not answer");
+    }
+    if (pulseLook_ || now < nextPulseLook_) return;
     nextPulseLook_ = now + pulseLookMicros;
+    pulseLookedAt_ = now;
     pulseLook_ = sound::PulseStream::connect(&SdlSoundDevice::callback, this);
 }
 
@@ -270,24 +308,7 @@ long long SdlSoundDevice::ticksDue()
         deviceAdded_ = true;
         nextRetry_ = now + retryMicros;
     }
-    if (device_ == 0 && pulseAllowed_) lookForPulse(now);
-    if (device_ == 0 && (now >= nextRetry_ || deviceAdded_)) {
-        // A device announced is tried as things stand; the periodic look starts the audio
-        // afresh, which is what finds a sound server that has come up since.
-        if (now >= nextRetry_) {
-            restartAudio();
-            nextRetry_ = now + retryMicros;
-        }
-        deviceAdded_ = false;
-        // SDL's try may open our stream itself: not two of them.
-        pulseLook_.reset();
-        if (audioStarted_ && openDevice()) {
-            // Going over to the larger blocks is no loss of the device, nor its return.
-            if (!largerBlocks_) ++reopens_;
-            largerBlocks_ = false;
-        }
-        clock_.lookLasted(steadyMicros());
-    }
+    if (device_ == 0) seekDevice(now);
     if (device_ != 0 && !clock_.onStream()) judgeStream(now);
     return clock_.ticksDue(mixer_.committed(), now);
 }

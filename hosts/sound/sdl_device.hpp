@@ -40,12 +40,16 @@ public:
     // Without a device, the default device is tried this often, in microseconds; each try
     // starts SDL's audio afresh, a few milliseconds of the main thread.
     static constexpr long long retryMicros = 1000000;
-    // Where SDL would take PulseAudio, a server is also looked for this often without SDL:
-    // a look is a connection that the main thread does not wait on, and where no server
-    // runs it is refused at once (some 0.15 ms of the main thread a look). A player hears
-    // the game again within about this long of a restarted server answering, rather than
-    // within the second of SDL's tries.
+    // Where SDL_AUDIODRIVER allows PulseAudio, a server is looked for this often while
+    // there is no device, first at start: a look is a connection that the main thread
+    // does not wait on, and where no server runs it is refused at once (some 0.15 ms of
+    // the main thread a look). A player hears the game within about this long of a
+    // server answering.
     static constexpr long long pulseLookMicros = 100000;
+    // A server that has taken a look and not answered it within this long (a hung one, a
+    // stale socket that another process holds) is looked for afresh; SDL's devices wait
+    // meanwhile. A server answers in milliseconds, one starting up within a second.
+    static constexpr long long pulseAnswerMicros = 1000000;
     // The steady clock runs the ticks until the stream is seen to take its frames at the
     // steady clock's pace, judged over this long; only then does the stream drive them.
     static constexpr long long judgeMicros = 100000;
@@ -90,8 +94,14 @@ public:
 
 private:
     explicit SdlSoundDevice(const sound::Recordings& recordings);
+    // While there is no device: a look for a PulseAudio server and, once none is there,
+    // a try of SDL's drivers now and then (retryMicros).
+    void seekDevice(long long now);
     bool restartAudio();
     bool openDevice();
+    void opened();
+    // No device at start, and why (said once).
+    void reportSilence(const char* problem);
     // Our PulseAudio stream, connected, plays from now on.
     void adoptPulse(std::unique_ptr<sound::PulseStream> stream);
     void beginStream();
@@ -117,10 +127,15 @@ private:
     // SDL numbers its devices from 2 up, and never reaches this one.
     static constexpr std::uint32_t pulseDevice = 0xffffffffu;
     std::unique_ptr<sound::PulseStream> pulse_;
-    // A look for a PulseAudio server under way, and whether SDL_AUDIODRIVER lets SDL take one.
+    // A look for a PulseAudio server under way, begun at pulseLookedAt_; whether
+    // SDL_AUDIODRIVER allows PulseAudio, and other drivers for SDL.
     std::unique_ptr<sound::PulseStream> pulseLook_;
-    bool pulseAllowed_ = false;
-    long long nextPulseLook_ = 0;
+    bool pulseAllowed_ = false, sdlDrivers_ = true;
+    long long nextPulseLook_ = 0, pulseLookedAt_ = 0;
+    // Why the last look failed.
+    const char* pulseProblem_ = "no PulseAudio server answers";
+    // A device opened, or the game said it had none: start-up is over.
+    bool settled_ = false;
     std::uint32_t device_ = 0;
     int blockFrames_ = bufferFrames;
     // The device was closed to be opened again with the larger blocks.

@@ -27,16 +27,9 @@ WRAP
 chmod +x "$WORK/trivelo-pulse"
 TRIVELO=$WORK/trivelo-pulse start_game
 
-# The level is drawn on the second tick, 25 ms after the first: it shows with the first
-# frames. (Waiting on this device, the game ran one tick in its first second, and the
-# level showed only once it gave the stream up; the count of ticks below tells that.)
-level=$(bounds slider.textInput.displaylevel)
-shown=0
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    if area_has dark "$level"; then shown=1; break; fi
-    sleep 0.05
-done
-[ $shown = 1 ] || fail "the level was not shown with the first frames: $(grep '^probe' "$WORK/game.err" || true)"
+# (Waiting on this device, the game ran one tick in its first second, and the level showed
+# only once it gave the stream up; the count of ticks below tells that.)
+level_shown_soon
 
 streams() { pactl list short sink-inputs | awk '{ print $1 }' | tr '\n' ' '; }
 first=$(streams)
@@ -50,6 +43,6 @@ $(grep '^probe second' "$WORK/game.err")"
 }
 wait_for 10 same_stream || fail "the game reported fewer than four seconds of ticks: $(cat "$WORK/game.err")"
 grep '^probe second' "$WORK/game.err"
-# 40 a second; loose, for a busy machine: waiting on such a device gave 1 in the first.
-awk '/^probe second/ && ($5 < 30 || $5 > 50) { bad = bad " second " $3 ": " $5 " ticks" } END { if (bad) { print "FAIL: off time:" bad > "/dev/stderr"; exit 1 } }' "$WORK/game.err"
+# Waiting on such a device gave 1 tick in the first second.
+ticks_on_time
 echo ok

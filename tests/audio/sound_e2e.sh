@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# sound_e2e.sh CASE TRIVELO TRIVELO_TRACE FIND_ONSETS FRAGMENT_DIR TRIVELO_MEASURE: the real
-# game under Xvfb playing into a private PulseAudio null sink, recorded from the sink's
-# monitor. TRIVELO_MEASURE is the same game with a probe that reports its ticks and the
-# times the server found its stream dry; a dry stream fails the test, whatever else it
-# shows. Waits are on the recording's own clock (frames recorded), not on fixed sleeps.
+# sound_e2e.sh CASE TRIVELO TRIVELO_TRACE FIND_ONSETS FRAGMENT_DIR TRIVELO_MEASURE HUNG_SERVER:
+# the real game under Xvfb playing into a private PulseAudio null sink, recorded from the
+# sink's monitor. TRIVELO_MEASURE is the same game with a probe that reports its ticks and
+# the times the server found its stream dry; a dry stream fails the test, whatever else it
+# shows. HUNG_SERVER is a socket that takes connections and never answers.
+# Waits are on the recording's own clock (frames recorded), not on fixed sleeps.
 #
 # Exits 77 (skipped) only when PulseAudio cannot start at all.
 set -euo pipefail
@@ -13,6 +14,7 @@ TRACE=$3
 FIND_ONSETS=$4
 FRAGMENTS=$5
 TRIVELO_MEASURE=$6
+HUNG_SERVER=$7
 . "$(dirname "$0")/../../tools/game-window.sh"
 
 # The frames recorded so far, and a wait until N more than FROM are in.
@@ -246,6 +248,38 @@ WRAP
     start_recorded_pulse
     stream_back "the server started again"
     check_chain_on_grid
+}
+
+# The game started while its sound server's address leads to a server that takes the
+# connection and never answers (a hung one, a stale socket that another process holds):
+# the first frame shows, the level with it, and the ticks run on time, silent. Then a
+# server that answers takes the address, while the hung one still holds what it took:
+# the game plays on it soon after.
+case_hung_server() {
+    start_display
+    "$HUNG_SERVER" "$WORK/pulse.sock" &
+    SERVER_PIDS+=($!)
+    wait_for 5 test -S "$WORK/pulse.sock" || fail "the hung server did not start"
+    cat >"$WORK/trivelo-hung" <<WRAP
+#!/bin/sh
+unset SDL_AUDIODRIVER
+PULSE_SERVER=unix:$WORK/pulse.sock ALSA_CARD=no_such_card exec "$TRIVELO_MEASURE"
+WRAP
+    chmod +x "$WORK/trivelo-hung"
+    TRIVELO=$WORK/trivelo-hung start_game
+    level_shown_soon
+    # Past a second, so past a look left unanswered and made afresh.
+    wait_for 5 grep -q '^probe second 1 ' "$WORK/game.err" || fail "the game did not tick: $(cat "$WORK/game.err")"
+    rm "$WORK/pulse.sock"
+    start_recorded_pulse
+    # A look made just before the server came is given up a second after it began.
+    SOUND_BACK_MS=2500 stream_back "the server that answers started"
+    local peak
+    peak=$(peak_after_placing)
+    echo "peak after the press: $peak"
+    [ "$peak" -gt 1000 ] || fail "the press made no sound (peak $peak)"
+    grep '^probe second' "$WORK/game.err"
+    ticks_on_time
 }
 
 # The slider's knob all the way left (level 0): a placement sounds nothing.

@@ -107,10 +107,24 @@ peak_mb() { awk '/^VmHWM:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$1/status"; }
 # $WORK/rec.raw with arrival times in $WORK/rec.map.
 start_pulse_recording() {
     start_pulse "$WORK" || fail "pulseaudio does not start: $(cat "$WORK/pulse.log")"
+    # shellcheck disable=SC2034 # measure-sound.sh reports its scheduling
+    PULSE_PID=${SERVER_PIDS[-1]}
     mkfifo "$WORK/rec.fifo"
     "$BUILD/trivelo-sink-clock" record "$WORK/rec.raw" "$WORK/rec.map" <"$WORK/rec.fifo" &
     PIDS+=($!)
     record_sink "$WORK/rec.fifo" 2>>"$WORK/pulse.log" || fail "the recorder did not connect"
+}
+
+# How each thread of process PID is scheduled: "NAME POLICY [PRIORITY] nice N; ...".
+scheduling_of() {
+    local t
+    for t in /proc/"$1"/task/*; do
+        # Past the command's name (which may hold spaces): nice, real-time priority, policy.
+        awk -v name="$(cat "$t/comm")" '{ sub(/^.*\) /, "")
+            split("OTHER FIFO RR BATCH ISO IDLE DEADLINE", policies, " ")
+            printf "%s SCHED_%s%s nice %d; ", name, policies[$39 + 1], $38 ? " " $38 : "", $17 }' "$t/stat"
+    done
+    echo
 }
 
 # click_to_sink N PREPARE AIM [FRAGMENT GAIN]: N times, PREPARE (silence), AIM (the
@@ -134,11 +148,26 @@ click_to_sink() {
          END { printf "%.2f %.2f %d\n", n ? s / n : -1, x, m }' "$WORK/latencies"
 }
 
-# A CPU hog at nice 0 on the cores that the machine's other work leaves idle (the load
-# average's worth are taken to be busy already), so that every core is busy without
-# taking a shared machine from the others; HOG_THREADS to set the count.
+# The cores busy over the last second (all but idle and waiting for I/O), from /proc/stat.
+busy_cores() {
+    local a b
+    a=$(head -n1 /proc/stat)
+    sleep 1
+    b=$(head -n1 /proc/stat)
+    awk -v a="$a" -v b="$b" -v n="$(nproc)" 'BEGIN {
+        split(a, x); split(b, y)
+        for (i = 2; i <= 9; ++i) total += y[i] - x[i]
+        idle = y[5] - x[5] + y[6] - x[6]
+        printf "%d\n", (total > 0 ? (total - idle) / total * n + 0.5 : 0) }'
+}
+
+# A CPU hog at nice 0 on the cores that the machine's other work leaves idle (those busy
+# over the second before are taken as the others'), so that every core is busy without
+# taking a shared machine from the others; HOG_THREADS to set the count. (Not the load
+# average: a minute after an earlier hog it still counts that hog's threads as others'.)
 hog_on() {
-    local threads=${HOG_THREADS:-$(awk -v n="$(nproc)" '{ t = n - int($1 + 0.5); print t < 1 ? 1 : t }' /proc/loadavg)}
+    local threads=${HOG_THREADS:-$(($(nproc) - $(busy_cores)))}
+    [ "$threads" -ge 1 ] || threads=1
     # shellcheck disable=SC2034 # measure-sound.sh says how many
     HOG_COUNT=$threads
     for _ in $(seq "$threads"); do

@@ -1,15 +1,18 @@
 // Reports for tools/measure-desktop.sh, in lines that the minimal program it is measured
 // against (tools/measure/minimal_sdl.c) prints too:
 //   probe size W H NANOS               the first present at a new output size
-//   probe second S ticks T irregular I presents P allocations A underruns U
+//   probe second S ticks T irregular I presents P allocations A underruns U gap G
 //                                      once a second: ticks run, tick numbers skipped or
 //                                      repeated so far, presents, and heap allocations of
-//                                      the whole process in that second, and the times the
-//                                      sound server found the stream dry so far
+//                                      the whole process in that second, the times the
+//                                      sound server found the stream dry so far, and the
+//                                      longest wait in milliseconds before a tick of that
+//                                      second (the main thread held up shows there)
 #include "hosts/desktop/probe.hpp"
 #include "hosts/sound/pulse_stream.hpp"
 #include "tools/measure/malloc_count.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -24,7 +27,8 @@ long long nanos(clockid_t clock)
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-long long firstTickAt = -1;
+long long firstTickAt = -1, lastTickAt = -1;
+long long longestGap = 0;
 long long lastTick = 0;
 long long second = 0;
 long long ticksThisSecond = 0;
@@ -54,15 +58,19 @@ void tickRan(long long tick)
     long long s = (now - firstTickAt) / 1000000000LL;
     while (s > second) {
         const long allocations = trivelo_malloc_count();
-        std::fprintf(stderr, "probe second %lld ticks %lld irregular %lld presents %lld allocations %ld underruns %lld\n",
-            second, ticksThisSecond, irregular, presentsThisSecond, allocations - allocationsAtSecond,
-            sound::pulseUnderrunsSoFar());
+        std::fprintf(stderr,
+            "probe second %lld ticks %lld irregular %lld presents %lld allocations %ld underruns %lld gap %.1f\n", second,
+            ticksThisSecond, irregular, presentsThisSecond, allocations - allocationsAtSecond,
+            sound::pulseUnderrunsSoFar(), static_cast<double>(longestGap) / 1e6);
         std::fflush(stderr);
         allocationsAtSecond = allocations;
         ++second;
         ticksThisSecond = 0;
         presentsThisSecond = 0;
+        longestGap = 0;
     }
+    if (lastTickAt >= 0) longestGap = std::max(longestGap, now - lastTickAt);
+    lastTickAt = now;
     ++ticksThisSecond;
 }
 

@@ -206,6 +206,11 @@ int main(int argc, char** argv)
     using namespace trivelo;
     static const sound::Recordings recordings = sound::embeddedRecordings();
     std::unique_ptr<SdlSoundDevice> device = SdlSoundDevice::open(recordings);
+    // A PulseAudio server's device opens on a later look, once it has answered.
+    for (int i = 0; i < 1000 && !device->figures().onDevice; ++i) {
+        device->ticksDue();
+        sleepMicros(5000);
+    }
     if (!device->figures().onDevice) return 1;
     if (argc == 3 && std::strcmp(argv[1], "latency") == 0) return latency(*device, std::atoi(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "song") == 0)
