@@ -222,21 +222,25 @@ stream_back() {
     echo "the game's stream on the sink $((($(date +%s%N) - ANSWERED_AT) / 1000000)) ms after $1"
 }
 
+# The game, with the sound server's address on $WORK/pulse.sock and no ALSA card whatever
+# this machine has: the server there is the only way out.
+start_game_on_pulse_socket() {
+    cat >"$WORK/trivelo-on-socket" <<WRAP
+#!/bin/sh
+unset SDL_AUDIODRIVER
+PULSE_SERVER=unix:$WORK/pulse.sock ALSA_CARD=no_such_card exec "$TRIVELO_MEASURE"
+WRAP
+    chmod +x "$WORK/trivelo-on-socket"
+    TRIVELO=$WORK/trivelo-on-socket start_game
+}
+
 # The game started before the sound server, as early in a login session: silent at
 # first, it finds the server once it is up and plays on the grid from then on. Then the
 # server is killed and started again (a crash, a restart): the game finds it again as
 # soon, and plays on the grid again.
 case_late_server() {
     start_display
-    # The server's future address, and no ALSA card whatever this machine has: the
-    # server is the only way out.
-    cat >"$WORK/trivelo-early" <<WRAP
-#!/bin/sh
-unset SDL_AUDIODRIVER
-PULSE_SERVER=unix:$WORK/pulse.sock ALSA_CARD=no_such_card exec "$TRIVELO_MEASURE"
-WRAP
-    chmod +x "$WORK/trivelo-early"
-    TRIVELO=$WORK/trivelo-early start_game
+    start_game_on_pulse_socket
     grep -q "no sound device" "$WORK/game.err" || fail "the game found a sound device before the server ran"
     # Silent for over a second of ticks, so past a look for a device that found none.
     wait_for 5 grep -q '^probe second 1 ' "$WORK/game.err" || fail "the game did not tick without a sound device"
@@ -260,13 +264,7 @@ case_hung_server() {
     "$HUNG_SERVER" "$WORK/pulse.sock" &
     SERVER_PIDS+=($!)
     wait_for 5 test -S "$WORK/pulse.sock" || fail "the hung server did not start"
-    cat >"$WORK/trivelo-hung" <<WRAP
-#!/bin/sh
-unset SDL_AUDIODRIVER
-PULSE_SERVER=unix:$WORK/pulse.sock ALSA_CARD=no_such_card exec "$TRIVELO_MEASURE"
-WRAP
-    chmod +x "$WORK/trivelo-hung"
-    TRIVELO=$WORK/trivelo-hung start_game
+    start_game_on_pulse_socket
     level_shown_soon
     # Past a second, so past a look left unanswered and made afresh.
     wait_for 5 grep -q '^probe second 1 ' "$WORK/game.err" || fail "the game did not tick: $(cat "$WORK/game.err")"
