@@ -821,7 +821,12 @@ const cases = {
       const { server, url } = await serve(site);
       const page = await openPage({ from: url, query });
       if (!await page.evaluate(() => !!navigator.serviceWorker)) throw new Skip('this engine has no service workers here');
-      await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, 'the page is not kept for offline use');
+      // The page asks for its worker once all its music is here, which a loaded machine
+      // takes a while to decode: that wait, and the worker's keeping of the page, each
+      // have their own time.
+      await page.waitFor(() => navigator.serviceWorker.getRegistration().then((r) => !!r), null, 30000,
+        `${query}: the page never asked to be kept for offline use`);
+      await page.waitFor(() => !!navigator.serviceWorker.controller, null, 20000, `${query}: the page is not kept for offline use`);
       await page.waitFor(() => navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated'), null, 20000,
         'the page\'s service worker never became active');
       // The worker that times a hidden page's looks, which only a hidden page asks for, is
