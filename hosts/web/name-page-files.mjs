@@ -73,7 +73,12 @@ function shrunk(text) {
     throw new Error(e.code === 'ENOENT' ? 'terser is missing (tools/packages/web.txt lists it)' : `terser: ${e.message}`);
   }
 }
-const script = named('trivelo-page.js', shrunk(bundle((name) => readFileSync(name === 'trivelo.js' ? join(made, name) : join(page, name), 'utf8'))));
+// Its first line asks the engine to compile every function of it while it streams in, off
+// the page's thread (a comment to any engine that does not take such a hint): nearly all
+// of them run before the first frame, and compiled one by one at their first call they
+// held that frame back, most on a slow CPU.
+const compileAll = '//# allFunctionsCalledOnLoad\n';
+const script = named('trivelo-page.js', compileAll + shrunk(bundle((name) => readFileSync(name === 'trivelo.js' ? join(made, name) : join(page, name), 'utf8'))));
 
 // The files that index.html and the manifest name, by their content names.
 const linked = {
