@@ -7,7 +7,8 @@ function css(c, factor = 1) {
   return `rgba(${c[0]},${c[1]},${c[2]},${(c[3] / 255) * factor})`;
 }
 
-// A list names few colours many times over: each one's string is made once.
+// A list names few colours many times over: each one's string is made once (its four
+// channels are bytes, as the module writes them).
 const cssMade = new Map();
 function cssOf(c) {
   const key = ((c[0] << 24) | (c[1] << 16) | (c[2] << 8) | c[3]) >>> 0;
