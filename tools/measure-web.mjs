@@ -1,8 +1,9 @@
-// measure-web.mjs PAGE_DIR TRACE TRACE_JS [load]: the page's figures in headless Chromium (see
+// measure-web.mjs PAGE_DIR TRACE TRACE_JS [load|path]: the page's figures in headless Chromium (see
 // measure-web.sh), each beside the minimal pages' in the same run: load to first frame
 // over loopback, over a 3G-like link and with the CPU slowed four times; the first
 // fragment playable over that link; the whole song against native; CPU at rest and in a
-// chain; with `load`, the load figures only. The two minimal pages (tools/measure/minimal-page):
+// chain; with `load`, the load figures only; with `path`, each page's way to its first
+// frame read off traces (TRIVELO_CPU=4 slows the CPU). The two minimal pages (tools/measure/minimal-page):
 //   bare    a canvas filled once, then an AudioContext and one buffer of music; it loads
 //           no font and draws no text;
 //   texts   the same, and the game's first frame's own texts: the game's font files,
@@ -147,6 +148,44 @@ async function load(which, { network = null, cpu = 1, sound = false } = {}) {
     .find((e) => e.name === 'first-contentful-paint').startTime), drawn, playable];
   await context.close();
   return times;
+}
+
+// With `path`: the way of each page to its first frame, from traces of a few loads taken in
+// turn (trace-path.mjs), instead of the figures.
+if (only === 'path') {
+  const { categories, describe, pathOf } = await import('./trace-path.mjs');
+  const cpu = Number(process.env.TRIVELO_CPU || 1);
+  for (let run = 1; run <= 3; ++run) {
+    for (const which of pages) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width: 810, height: 606 });
+      if (cpu > 1) await page.emulateCPUThrottling(cpu);
+      // When each font is ready, as the page's FontFace loads say.
+      await page.evaluateOnNewDocument(() => {
+        const load = FontFace.prototype.load;
+        window.fontsReady = [];
+        FontFace.prototype.load = function loadTimed() {
+          const loaded = load.call(this);
+          loaded.then(() => window.fontsReady.push(performance.now()), () => {});
+          return loaded;
+        };
+      });
+      await page.tracing.start({ categories });
+      await page.goto(urls[which]);
+      await page.waitForSelector('html[data-ready]', { timeout: 60000 });
+      await page.waitForFunction(() => performance.getEntriesByType('paint').some((e) => e.name === 'first-contentful-paint'),
+        { timeout: 60000, polling: 20 });
+      const fonts = await page.evaluate(() => window.fontsReady);
+      const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
+      await context.close();
+      console.log(`\n${which}, load ${run}${cpu > 1 ? `, CPU slowed ${cpu}x` : ''} (traced, so slower than untraced): ${describe(pathOf(trace.traceEvents), fonts)}`);
+    }
+  }
+  await browser.close();
+  for (const s of servers) s.kill();
+  rmSync(work, { recursive: true, force: true });
+  process.exit(0);
 }
 
 const ms = (x) => `${x.toFixed(0)}`.padStart(5);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# measure-web.sh [BUILD_DIR [load]]: prints how the web page does, beside two minimal
+# measure-web.sh [BUILD_DIR [load|path]]: prints how the web page does, beside two minimal
 # pages in the same run (tools/measure/minimal-page; measure-web.mjs says what each does):
 # the bare one (a canvas filled, an AudioContext and one buffer of music) and the texts
 # one (the same, and the game's first texts drawn in the game's fonts, loaded as the game
 # loads them). Not a test: figures only, about three minutes; with `load`, the load
-# figures only.
+# figures only; with `path`, what each page's way to its first frame was, from traces
+# (when each file came, the wasm's compile, the fonts, the page's thread's tasks up to the
+# first contentful paint; TRIVELO_CPU=4 slows the CPU).
 #
 #   page weight    wasm, JavaScript, page and fonts as sent (brotli), and gzip -9
 #                                                                goal < 150 KB

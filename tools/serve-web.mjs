@@ -28,11 +28,9 @@ const send = (() => {
 })();
 
 const root = realpathSync(process.argv[2] || '.');
-// The page's content policy is its own (its index.html carries it, so that it goes along
-// to any server); sent as a header too, with what only a header can say.
-const page = (() => { try { return readFileSync(join(root, 'index.html'), 'utf8'); } catch { return ''; } })();
-const own = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
-const policy = own ? `${own[1]}; frame-ancestors 'none'` : null;
+// The page's content policy is its own: the page's folder carries it (content-policy.txt),
+// for whatever server serves the folder to send as a header.
+const policy = (() => { try { return readFileSync(join(root, 'content-policy.txt'), 'utf8').trim() || null; } catch { return null; } })();
 // Compressed copies by preference; music and fonts are compressed already and have none.
 const encodings = [['br', '.br'], ['gzip', '.gz']];
 

@@ -73,7 +73,12 @@ function shrunk(text) {
     throw new Error(e.code === 'ENOENT' ? 'terser is missing (tools/packages/web.txt lists it)' : `terser: ${e.message}`);
   }
 }
-const script = named('trivelo-page.js', shrunk(bundle((name) => readFileSync(name === 'trivelo.js' ? join(made, name) : join(page, name), 'utf8'))));
+// Its first line asks the engine to compile every function of it while it streams in, off
+// the page's thread (a comment to any engine that does not take such a hint): nearly all
+// of them run before the first frame, and compiled one by one at their first call they
+// held that frame back, most on a slow CPU.
+const compileAll = '//# allFunctionsCalledOnLoad\n';
+const script = named('trivelo-page.js', compileAll + shrunk(bundle((name) => readFileSync(name === 'trivelo.js' ? join(made, name) : join(page, name), 'utf8'))));
 
 // The files that index.html and the manifest name, by their content names.
 const linked = {
@@ -102,6 +107,11 @@ const index = relinked(html.replace('<!-- fonts -->\n', fonts.map((f) =>
   `<link rel="preload" href="${f}" as="font" type="font/woff2" crossorigin>\n`).join('')), /((?:href|src)=")([^"]+)(")/g);
 for (const name of Object.keys(linked)) if (!index.found.has(name)) throw new Error(`index.html does not link ${name}`);
 writeFileSync(join(page, 'index.html'), index.out);
+// The page's content policy, for its server to send as a header (tools/serve-web.mjs does).
+// index.html carries none: a policy in a <meta> holds back the browser's early look
+// through the page for what to fetch until the page's own thread has parsed that far,
+// which on a slow CPU came late, and every file of the first frame with it.
+copyFileSync(join(source, 'content-policy.txt'), join(page, 'content-policy.txt'));
 
 // The worker's cache is named by the build: a new build is a new worker, which keeps the
 // new page whole before it takes over (sw.js). Every content name is in these three. The

@@ -7,6 +7,19 @@ function css(c, factor = 1) {
   return `rgba(${c[0]},${c[1]},${c[2]},${(c[3] / 255) * factor})`;
 }
 
+// A list names few colours many times over: each one's string is made once (its four
+// channels are bytes, as the module writes them).
+const cssMade = new Map();
+function cssOf(c) {
+  const key = ((c[0] << 24) | (c[1] << 16) | (c[2] << 8) | c[3]) >>> 0;
+  let s = cssMade.get(key);
+  if (s === undefined) {
+    s = css(c);
+    cssMade.set(key, s);
+  }
+  return s;
+}
+
 // The vertical extent a fill's gradient runs over.
 function extentOf(c) {
   switch (c.s) {
@@ -129,24 +142,40 @@ export class CanvasRenderer {
     ctx.beginPath();
     ctx.rect(v.left, v.top, v.right - v.left, v.bottom - v.top);
     ctx.clip();
-    for (const c of commands) this.command(ctx, c);
+    ctx.lineCap = 'butt';
+    ctx.lineJoin = 'miter';
+    // The state the commands last set, so that a command sets only what differs from the
+    // one before: the engine parses a font or a colour anew on every assignment, alike
+    // or not, and most commands share them with the one before.
+    const set = { root: null, font: null, fill: null, stroke: null, width: null };
+    for (const c of commands) this.command(ctx, c, set);
     ctx.restore();
     ctx.restore();
   }
 
-  command(ctx, c) {
+  command(ctx, c, set) {
     const v = this.view;
     if (c.s === 'glyphs') {
       // At its own pixel size on whole device pixels, as it was measured.
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.font = `${c.px}px ${this.family[c.face]}`;
-      ctx.fillStyle = css(c.c);
+      if (set.root !== false) {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        set.root = false;
+      }
+      const font = `${c.px}px ${this.family[c.face]}`;
+      if (set.font !== font) {
+        ctx.font = font;
+        set.font = font;
+      }
+      this.fill(ctx, cssOf(c.c), set);
       const x = Math.round(v.ox + c.p[0] * v.scale);
       const y = Math.round(v.oy + c.p[1] * v.scale) + Math.round(c.asc * v.scale);
       ctx.fillText(c.t, x, y);
       return;
     }
-    ctx.setTransform(v.scale, 0, 0, v.scale, v.ox, v.oy);
+    if (set.root !== true) {
+      ctx.setTransform(v.scale, 0, 0, v.scale, v.ox, v.oy);
+      set.root = true;
+    }
     ctx.beginPath();
     switch (c.s) {
       case 'rect': ctx.rect(c.r[0], c.r[1], c.r[2], c.r[3]); break;
@@ -167,22 +196,35 @@ export class CanvasRenderer {
       if (c.c2) {
         const [lo, hi] = extentOf(c);
         const g = ctx.createLinearGradient(0, lo, 0, hi);
-        g.addColorStop(0, css(c.c));
-        g.addColorStop(1, css(c.c2));
+        g.addColorStop(0, cssOf(c.c));
+        g.addColorStop(1, cssOf(c.c2));
         ctx.fillStyle = g;
+        set.fill = null;
       } else {
-        ctx.fillStyle = css(c.c);
+        this.fill(ctx, cssOf(c.c), set);
       }
       ctx.fill();
     } else {
       // Never thinner than one pixel: a thinner line is a one-pixel line, fainter.
       const px = c.w * v.scale;
-      ctx.lineWidth = px < 1 ? 1 / v.scale : c.w;
-      ctx.strokeStyle = css(c.c, px < 1 ? px : 1);
-      ctx.lineCap = 'butt';
-      ctx.lineJoin = 'miter';
+      const width = px < 1 ? 1 / v.scale : c.w;
+      if (set.width !== width) {
+        ctx.lineWidth = width;
+        set.width = width;
+      }
+      const stroke = px < 1 ? css(c.c, px) : cssOf(c.c);
+      if (set.stroke !== stroke) {
+        ctx.strokeStyle = stroke;
+        set.stroke = stroke;
+      }
       ctx.stroke();
     }
+  }
+
+  fill(ctx, style, set) {
+    if (set.fill === style) return;
+    ctx.fillStyle = style;
+    set.fill = style;
   }
 
   // Every glyph run of the list as it stands: for the selectable texts over the canvas.

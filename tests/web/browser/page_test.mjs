@@ -173,6 +173,8 @@ const cases = {
   // refused and nothing throws while a motif is placed and played.
   async policy() {
     const page = await openPage();
+    const sent = await page.evaluate(async () => (await fetch('./')).headers.get('content-security-policy'));
+    assert.match(String(sent), /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval';/);
     await place(page, 'rood', 10);
     await labelled(page, 10, true, 'a press placed nothing');
     const lines = await linesOf(page);
@@ -932,6 +934,7 @@ const cases = {
     const dir = join(work, 'site');
     mkdirSync(dir);
     writeFileSync(join(dir, 'index.html'), 'the page\n');
+    writeFileSync(join(dir, 'content-policy.txt'), "default-src 'self'\n");
     writeFileSync(join(work, 'outside.txt'), 'not the page\n');
     symlinkSync(join(work, 'outside.txt'), join(dir, 'link.txt'));
     const { server, url } = await serve(dir);
@@ -964,6 +967,8 @@ const cases = {
     assert.equal(packed.headers['content-encoding'], 'br');
     assert.equal(String(brotliDecompressSync(packed.body)), 'the page\n');
     assert.equal(plain.headers['content-encoding'], undefined);
+    // The folder's content policy goes with every file it sends, as it is or compressed.
+    for (const a of [plain, packed]) assert.equal(a.headers['content-security-policy'], "default-src 'self'");
     // Not a copy the browser refuses, nor one that lies outside the folder (the .gz here).
     for (const accepted of ['br;q=0, gzip', 'gzip'])
       assert.equal((await answer({ path: '/', headers: { 'accept-encoding': accepted } })).headers['content-encoding'], undefined, accepted);
