@@ -50,21 +50,42 @@ echo "== press to first sample mixed, PulseAudio (100 presses at random moments)
 start_display
 erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
-# clicks LABEL: the game's and the minimal program's click to sink, 30 each.
+# clicks LABEL: the game's and the minimal program's click to sink, 30 each; the click
+# split where the press is handed on to the sound, and what the server holds of each
+# program's stream (what a press may wait behind).
+#
+# Not alike on purpose: the minimal program has SDL's stream, which the server gives
+# BLOCK frames in all (about 8 ms in the stream's buffer and 2.7 in the sink's); the game
+# keeps 4 x 256 frames queued and the sink at 256 (hosts/sound/pulse_stream.hpp), for a
+# loaded machine's late refills, and SDL's stream cannot ask for that queue. These clicks
+# come on silence, where the game's press writes its sound over its queue but for the two
+# blocks nearest the sink; a press while a sound rings still waits behind the whole queue.
+# The sink's monitor dates a block when the null sink renders it; at the game's 256-frame
+# sink blocks a sound behind the whole queue was seen a whole block (5.3 ms) sooner idle
+# than under the hog, the server's own latency for it the same.
 clicks() {
+    local gpress gsound mpress msound gbuffers mbuffers
     launch game "$BUILD/trivelo-measure"
     attach trivelo
     sleep 1
+    gbuffers=$(server_buffers)
     read -r gmean gmax gmissed <<<"$(click_to_sink 30 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
+    read -r gpress gsound <<<"$(press_split)"
     end_process "$LAUNCHED"
     launch minimal "$BUILD/trivelo-minimal-sdl" --audio "$BLOCK"
     attach trivelo-minimal
     sleep 1
+    mbuffers=$(server_buffers)
     read -r mmean mmax mmissed <<<"$(click_to_sink 30 true aim_centre)"
+    read -r mpress msound <<<"$(press_split)"
     end_process "$LAUNCHED"
     figure "click to first audible frame, $1, mean ms" "$gmean" "$mmean" \
         "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; minimal on $BLOCK-frame blocks"
     figure "click to first audible frame, $1, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 30"
+    figure "  of it click to press handed on, mean ms" "$gpress" "$mpress" "X, the main thread's wake, the press's handlers"
+    figure "  of it press to first audible frame, mean ms" "$gsound" "$msound" "the next block mixed, behind the queue or over its silence"
+    figure "  of it queued in the server's stream buffer, ms" "${gbuffers% *}" "${mbuffers% *}" \
+        "the sink's own buffer ${gbuffers#* } / ${mbuffers#* } ms, as the server says"
 }
 # stall NAME ENV...: the game with its probe started by trivelo-first-pixel under ENV, as
 # a player starts it (SDL_AUDIODRIVER unset, no ALSA card to fall back on), for 5 s:

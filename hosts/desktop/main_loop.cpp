@@ -149,7 +149,10 @@ private:
             redraw_ = mouse_.moved(e.motion.x, e.motion.y) || redraw_;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) redraw_ = mouse_.buttonDown(e.button.x, e.button.y) || redraw_;
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                redraw_ = mouse_.buttonDown(e.button.x, e.button.y) || redraw_;
+                probe::pressed();
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)

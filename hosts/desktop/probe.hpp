@@ -8,5 +8,7 @@ namespace trivelo::probe {
 // After each present, with the output's size in pixels.
 void presented(int width, int height);
 void tickRan(long long tick);
+// A press's handlers have run: what it sounds has been handed to the sound device.
+void pressed();
 
 } // namespace trivelo::probe

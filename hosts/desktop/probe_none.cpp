@@ -4,5 +4,6 @@ namespace trivelo::probe {
 
 void presented(int, int) {}
 void tickRan(long long) {}
+void pressed() {}
 
 } // namespace trivelo::probe

@@ -29,6 +29,8 @@ public:
         inTick_ = true;
     }
     void endTick() { inTick_ = false; }
+    // Between beginTick() and endTick(); requests made outside are a press's.
+    bool inTick() const { return inTick_; }
     // The tick last begun: the ticks run so far.
     long long tick() const { return tick_; }
     // Where the requests made now sound: the position of the tick last begun.

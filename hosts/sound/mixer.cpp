@@ -48,8 +48,17 @@ void Mixer::reset(long long position)
     pendingCount_ = 0;
     for (Voice& v : voices_) v.active = false;
     cursor_ = position;
+    quietFrom_ = position;
     committed_.store(position, std::memory_order_release);
     ringing_.store(0, std::memory_order_relaxed);
+}
+
+bool Mixer::rewind(long long position)
+{
+    if (position < quietFrom_ || position > cursor_) return false;
+    cursor_ = position;
+    committed_.store(position, std::memory_order_release);
+    return true;
 }
 
 void Mixer::takeRequests()
@@ -90,6 +99,7 @@ void Mixer::startVoice(int fragment, long long position, bool resumed)
             [&](int i) { return voices_[i].order; })];
     std::span<const std::int16_t> rec = recordings_[fragment];
     *slot = {rec.data(), fragment, static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, started_++, true};
+    startedInBlock_ = true;
     const long long first = std::max(position, cursor_);
     begun_.push({fragment, position, first, blockMicros_ + (first - blockStart_) * 1000000 / sampleRate, resumed});
 }
@@ -153,6 +163,9 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
         const int n = std::min(frames, blockFrames);
         committed_.store(cursor_ + n, std::memory_order_release);
         takeRequests();
+        bool sounded = false;
+        for (const Voice& v : voices_) sounded = sounded || v.active;
+        startedInBlock_ = false;
         std::fill_n(sum_.begin(), n * channels, 0.0f);
         int at = 0;
         while (at < n) {
@@ -176,6 +189,7 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
         }
         if (clipped) clipped_.fetch_add(clipped, std::memory_order_relaxed);
         cursor_ += n;
+        if (sounded || startedInBlock_) quietFrom_ = cursor_;
         if (recordings_.feed) recordings_.feed->mixedUpTo(cursor_);
         out += n * channels;
         frames -= n;

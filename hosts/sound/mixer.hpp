@@ -78,6 +78,16 @@ public:
     // Only while no audio thread runs: forget every voice and request, go on from `position`.
     void reset(long long position);
 
+    // Audio thread, or one that holds it off. Every frame mixed from quietFrom() on was
+    // silence, with no voice in it: frames that may be mixed again with what is asked for
+    // now (a stream that keeps a queue of them lets a new sound in ahead of it).
+    long long quietFrom() const { return quietFrom_; }
+    // Goes back to `position` (from quietFrom() up to what has been mixed) to mix again
+    // from there, with the requests that reach it; false, and nothing changes, elsewhere.
+    // What was due in those frames has already been applied: the volume that sets there is
+    // the latest one (in silence a change takes effect at once anyway).
+    bool rewind(long long position);
+
     // Figures for reports; any thread.
     long long lateRequests() const { return late_.load(std::memory_order_relaxed); }
     long long droppedRequests() const { return dropped_.load(std::memory_order_relaxed); }
@@ -119,6 +129,8 @@ private:
     std::array<Voice, maxVoices> voices_ {};
     long long started_ = 0;
     long long cursor_ = 0;                 // stream position of the next frame to mix
+    long long quietFrom_ = 0;
+    bool startedInBlock_ = false;
     float gainL_ = 1, gainR_ = 1;          // master gain, gliding towards the target
     float stepL_ = 0, stepR_ = 0;
     int rampLeft_ = 0;

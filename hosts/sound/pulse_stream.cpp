@@ -104,6 +104,25 @@ void PulseStream::unlock()
     pa_threaded_mainloop_unlock(loop_);
 }
 
+int PulseStream::rewritableFrames() const
+{
+    if (!started_) return 0;
+    const std::size_t writable = pa_stream_writable_size(stream_);
+    if (writable == static_cast<std::size_t>(-1)) return 0;
+    // What the server holds of ours as far as its requests tell: the queue it keeps, less
+    // what it has asked for and not yet had.
+    const long long held = queuedFrames - static_cast<long long>(writable / bytesPerFrame);
+    return static_cast<int>(std::max(0LL, held - rewriteGuardFrames));
+}
+
+void PulseStream::rewrite(const std::int16_t* frames, int count)
+{
+    const std::size_t bytes = static_cast<std::size_t>(count) * bytesPerFrame;
+    // Back from the end written, and the same length on: the queue's end stays where it
+    // was, and so does the server's count of what it has of ours.
+    pa_stream_write(stream_, frames, bytes, nullptr, -static_cast<std::int64_t>(bytes), PA_SEEK_RELATIVE);
+}
+
 void PulseStream::start()
 {
     // The server asked for its first blocks while the stream connected: they come now.

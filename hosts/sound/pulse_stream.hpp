@@ -6,15 +6,18 @@
 // between the sink's buffer and the stream's, so a refill that comes a little late on a
 // loaded machine finds the stream dry. This one keeps four 256-frame blocks queued for a
 // sink that holds one of its own, and tops the queue up a block at a time: a refill may
-// come some 16 ms late before the sink runs dry, and a new sound waits about as long as
-// behind SDL's 512-frame block (19.0 against 18.6 ms, click to sound at the sink). Under a
-// full load it is mostly the server's requests for blocks that come late, its own threads
-// held off the processor (our thread was seen asleep, the next request 15-20 ms away), so
-// only a longer queue helps: with a busy thread on every core beside the machine's work,
-// three blocks ran dry about fourteen times as often as four; five gained little more for
-// another 5 ms of delay before a new sound. Smaller blocks with more of them queued wake
-// the thread twice as often for no fewer underruns. Each time the stream does run dry the
+// come some 16 ms late before the sink runs dry. Under a full load it is mostly the
+// server's requests for blocks that come late, its own threads held off the processor
+// (our thread was seen asleep, the next request 15-20 ms away), so only a longer queue
+// helps: with a busy thread on every core beside the machine's work, three blocks ran
+// dry about fourteen times as often as four; five gained little more for another 5 ms of
+// delay before a new sound. Smaller blocks with more of them queued wake the thread twice
+// as often for no fewer underruns. Each time the stream does run dry the
 // server says so, and underruns() counts it.
+//
+// A new sound queued behind all that would wait some 16 ms at the server, against 8 behind
+// SDL's stream; a press instead writes its sound over the silence queued there, all but
+// the frames nearest the sink (rewritableFrames()), and the queue stays as long.
 //
 // The blocks are mixed on libpulse's own thread, by `fill`, as SDL's callback would be.
 #pragma once
@@ -51,6 +54,18 @@ public:
     // mixed between the two.
     void lock();
     void unlock();
+    // With lock() held. The last frames written that may still be written again before
+    // the server plays them: what it holds of ours less the frames it may take before a
+    // rewrite reaches it (rewriteGuardFrames); 0 before start().
+    int rewritableFrames() const;
+    // Puts `frames` frames (interleaved, s16) in the place of the last that many written,
+    // at most rewritableFrames().
+    void rewrite(const std::int16_t* frames, int count);
+    // Two blocks: the one the sink may take before the server sends for the next (the
+    // server counts a block as ours until then), and one more for the rewrite's way to it.
+    // Should one come later (the server's threads held off), it has the sink take the
+    // frames again, as far as the sink still holds them.
+    static constexpr int rewriteGuardFrames = 2 * blockFrames;
     // Stops the stream; a block being mixed is finished first, and none follows.
     ~PulseStream();
     PulseStream(const PulseStream&) = delete;

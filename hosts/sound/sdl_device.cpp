@@ -335,18 +335,45 @@ void SdlSoundDevice::beginTick(long long tick)
     grid_.beginTick(tick);
 }
 
+long long SdlSoundDevice::beginPress(PressRewrite& r)
+{
+    if (!pulse_ || !streaming() || grid_.inTick()) return mixer_.committed();
+    pulse_->lock();
+    r.held = true;
+    r.to = r.from = mixer_.committed();
+    const long long from = std::max(mixer_.quietFrom(), r.to - pulse_->rewritableFrames());
+    if (from < r.to && mixer_.rewind(from)) r.from = from;
+    return r.from;
+}
+
+void SdlSoundDevice::finishPress(const PressRewrite& r)
+{
+    if (!r.held) return;
+    if (r.from < r.to) {
+        const int frames = static_cast<int>(r.to - r.from);
+        mixer_.mix(rewritten_.data(), frames, steadyMicros());
+        pulse_->rewrite(rewritten_.data(), frames);
+    }
+    pulse_->unlock();
+}
+
 void SdlSoundDevice::startFragment(int fragment)
 {
     if (fragment < 1 || fragment > fragmentCount) return;
     // The press's fragment goes out in the same call that reads where the stream stands.
-    const sound::TickGrid::Start s = grid_.start(fragment, streaming(), mixer_.committed());
+    PressRewrite r;
+    const long long committed = beginPress(r);
+    const sound::TickGrid::Start s = grid_.start(fragment, streaming(), committed);
     if (streaming()) mixer_.startFragment(fragment, s.at);
+    finishPress(r);
 }
 
 void SdlSoundDevice::stopAllSounds()
 {
-    const long long at = grid_.stopAll(streaming(), mixer_.committed());
+    PressRewrite r;
+    const long long at = grid_.stopAll(streaming(), beginPress(r));
     if (streaming()) mixer_.stopAll(at);
+    finishPress(r);
 }
 
 void SdlSoundDevice::setVolume(double volume, double balance)

@@ -13,6 +13,7 @@
 #include "hosts/shared/tick_grid.hpp"
 #include "hosts/sound/pulse_stream.hpp"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -117,6 +118,17 @@ private:
     // The open device has stopped playing for good (its server gone, say).
     bool streamStopped() const;
     static void callback(void* self, std::uint8_t* stream, int bytes);
+    // A press's requests, on our PulseAudio stream, go in over the silence queued at the
+    // server where there is some, rather than behind it: the press is heard that much
+    // sooner, while the queue stays as long against late refills. beginPress() holds the
+    // mixing off and returns the first frame the requests can reach; finishPress() mixes
+    // those frames again, sends them in place of the silence and lets the mixing go on.
+    struct PressRewrite {
+        bool held = false;
+        long long from = 0, to = 0;
+    };
+    long long beginPress(PressRewrite& r);
+    void finishPress(const PressRewrite& r);
     long long blockMicros() const { return 1000000LL * blockFrames_ / sound::sampleRate; }
 
     sound::Mixer mixer_;
@@ -127,6 +139,7 @@ private:
     // SDL numbers its devices from 2 up, and never reaches this one.
     static constexpr std::uint32_t pulseDevice = 0xffffffffu;
     std::unique_ptr<sound::PulseStream> pulse_;
+    std::array<std::int16_t, sound::PulseStream::queuedFrames * sound::channels> rewritten_ {};
     // A look for a PulseAudio server under way, begun at pulseLookedAt_; whether
     // SDL_AUDIODRIVER allows PulseAudio, and other drivers for SDL.
     std::unique_ptr<sound::PulseStream> pulseLook_;

@@ -5,8 +5,10 @@
 //
 // A is looked for within 0.2 s before and 0.4 s after frame NEAR; B, which follows A in a
 // chain, within 0.2 s of GAP frames after A (A's own sound taken out first). Prints
-// "A=<frame> error=<mean difference per sample>" and the same for B. The error tells a
-// true match (about 1, the rounding) from none.
+// "A=<frame> error=<mean difference per sample>", the same for B, then "start
+// error=<...>": A's frames before its loud part, which the match leaves out, against the
+// recording there (a start cut off shows there alone). The error tells a true match
+// (about 1, the rounding) from none.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +62,14 @@ Match best(const std::vector<std::int16_t>& rec, const std::vector<std::int16_t>
     return m;
 }
 
+void printStartError(const std::vector<std::int16_t>& rec, const std::vector<std::int16_t>& frag, double gain, long at)
+{
+    const long w0 = std::max(1L, firstLoud(frag));
+    double sum = 0;
+    for (long i = 0; i < w0; ++i) sum += std::fabs(rec[at + i] - gain * frag[i]);
+    std::printf("start error=%.2f\n", sum / static_cast<double>(w0));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,7 +83,11 @@ int main(int argc, char** argv)
     const long near = std::atol(argv[3]);
     Match ma = best(rec, a, gain, near - 9600, near + 19200, [](long) { return 0.0; });
     std::printf("A=%ld error=%.2f\n", ma.at, ma.error);
-    if (argc == 5 || ma.at < 0) return 0;
+    if (ma.at < 0) return 0;
+    if (argc == 5) {
+        printStartError(rec, a, gain, ma.at);
+        return 0;
+    }
     const std::vector<std::int16_t> b = readLeft(argv[5]);
     const long gap = std::atol(argv[6]);
     auto aPart = [&](long t) {
@@ -82,5 +96,6 @@ int main(int argc, char** argv)
     };
     Match mb = best(rec, b, gain, ma.at + gap - 9600, ma.at + gap + 9600, aPart);
     std::printf("B=%ld error=%.2f\n", mb.at, mb.error);
+    printStartError(rec, a, gain, ma.at);
     return 0;
 }

@@ -1,5 +1,5 @@
 // The mixer on synthetic recordings: where voices begin, how they end, the volume's glide,
-// the voice pool, and that mixing allocates nothing.
+// the voice pool, going back over silence, and that mixing allocates nothing.
 #include "hosts/sound/mixer.hpp"
 #include "tests/robustness/allocation_count.hpp"
 
@@ -204,6 +204,52 @@ TEST_F(MixerTest, MixingAllocatesNothing)
         m.mix(buf.data(), 512);
     }
     EXPECT_EQ(trivelo::allocationCount() - before, 0);
+}
+
+// What a press on a stream with a queue does: the frames after the last sound may be mixed
+// again with the press's requests, and only those.
+TEST_F(MixerTest, RewindGoesBackOverSilenceOnly)
+{
+    struct Case {
+        const char* what;
+        int fragment;       // started at frame 0 (0: none)
+        long long stopAt;   // a stop there (-1: none)
+        long long quietFrom;
+    };
+    // Mixed in 512-frame blocks up to 6144: the click rings to 4000, so the block it ends in
+    // is the last with sound; the level rings on; a stop ends the level within its fade.
+    for (Case c : {Case {"nothing played", 0, -1, 0}, Case {"a voice that ended", 1, -1, 4096},
+             Case {"a voice ringing", 2, -1, 6144}, Case {"a voice faded out", 2, 1000, 1536}}) {
+        Mixer m(recordings);
+        if (c.fragment) m.startFragment(c.fragment, 0);
+        if (c.stopAt >= 0) m.stopAll(c.stopAt);
+        mixLeft(m, 6144);
+        EXPECT_EQ(m.quietFrom(), c.quietFrom) << c.what;
+        EXPECT_FALSE(m.rewind(c.quietFrom - 1)) << c.what;
+        EXPECT_FALSE(m.rewind(6145)) << c.what;
+        EXPECT_EQ(m.committed(), 6144) << c.what;
+        EXPECT_TRUE(m.rewind(c.quietFrom)) << c.what;
+        EXPECT_EQ(m.committed(), c.quietFrom) << c.what;
+    }
+}
+
+TEST_F(MixerTest, PressMixedAgainOverSilenceSoundsOnItsFrame)
+{
+    Mixer m(recordings);
+    mixLeft(m, 2048);
+    // The press: a stop, then its fragment, both where the rewind went back to.
+    ASSERT_TRUE(m.rewind(1000));
+    m.stopAll(1000);
+    m.startFragment(1, 1000);
+    // The same frames again, as the stream writes them in place of the silence.
+    std::vector<int> again = mixLeft(m, 1048, 1048);
+    EXPECT_EQ(firstNonZero(again), 0);
+    EXPECT_EQ(m.committed(), 2048);
+    EXPECT_EQ(m.lateRequests(), 0);
+    // And on from where the stream stood, with the voice in step: the click's frame once.
+    std::vector<int> on = mixLeft(m, 4000);
+    EXPECT_EQ(firstNonZero(on), -1);
+    EXPECT_EQ(m.quietFrom(), 2048 + 3072);
 }
 
 } // namespace

@@ -69,14 +69,22 @@ setup() {
 sink_input() { pactl list short sink-inputs | awk '{ print $1 }' | tr '\n' ' '; }
 has_stream() { [ -n "$(sink_input)" ]; }
 
-# A press on a palette row sounds its fragment: silence before, sound after.
+# A press on a palette row sounds its fragment: silence before, sound after. On silence
+# the press's sound goes in over what the stream has queued: it must come whole, from its
+# first frame.
 case_press() {
     setup
     [ "$(peak_between 0 "$(recorded)")" -eq 0 ] || fail "not silent before the press"
-    local peak
+    local near peak out
+    near=$(recorded)
     peak=$(peak_after_placing)
     echo "peak after the press: $peak"
     [ "$peak" -gt 1000 ] || fail "the press made no sound (peak $peak)"
+    out=$("$FIND_ONSETS" "$WORK/rec.raw" 0.5 "$near" "$FRAGMENTS/fragm1.pcm")
+    echo "$out"
+    read -r err start < <(echo "$out" | tr '=\n' '  ' | awk '{ print $4, $7 }')
+    awk -v e="$err" 'BEGIN { exit !(e < 50) }' || fail "fragment 1 not found in the recording"
+    awk -v s="$start" 'BEGIN { exit !(s < 2) }' || fail "fragment 1 came with its start cut (error $start there)"
 }
 
 # Output frames from fragment 1's start to the start of fragment 2 that it hands off to,

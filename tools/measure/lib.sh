@@ -29,11 +29,12 @@ start_big_display() {
 }
 
 # launch NAME COMMAND...: in the background, stderr (the probe lines) in $WORK/NAME.err;
-# sets LAUNCHED to its pid.
+# sets LAUNCHED to its pid and LAUNCHED_ERR to that file.
 launch() {
     local name=$1
     shift
-    "$@" >/dev/null 2>"$WORK/$name.err" &
+    LAUNCHED_ERR=$WORK/$name.err
+    "$@" >/dev/null 2>"$LAUNCHED_ERR" &
     LAUNCHED=$!
     PIDS+=("$LAUNCHED")
 }
@@ -129,9 +130,11 @@ scheduling_of() {
 
 # click_to_sink N PREPARE AIM [FRAGMENT GAIN]: N times, PREPARE (silence), AIM (the
 # pointer over the target), then a real click; "MEAN MAX MISSED" in ms from the click to
-# the first audible frame in the sink's recording (see trivelo-sink-clock).
+# the first audible frame in the sink's recording (see trivelo-sink-clock). Each click's
+# "MS PRESS" in $WORK/latencies, PRESS the ms from the click to the launched program's
+# "probe press" line (its sound handed on), "-" without one.
 click_to_sink() {
-    local n=$1 prepare=$2 aim=$3 i t0 ms
+    local n=$1 prepare=$2 aim=$3 i t0 ms press
     : >"$WORK/latencies"
     for ((i = 0; i < n; ++i)); do
         $prepare
@@ -142,10 +145,31 @@ click_to_sink() {
         xdotool click 1
         sleep 0.6
         ms=$("$BUILD/trivelo-sink-clock" onset "$WORK/rec.raw" "$WORK/rec.map" "$t0" ${4:+"$4" "$5"}) || ms=missed
-        echo "$ms" >>"$WORK/latencies"
+        press=$(awk -v t0="$t0" '$1 == "probe" && $2 == "press" && $3 >= t0 { printf "%.2f", ($3 - t0) / 1e6; found = 1; exit }
+            END { if (!found) print "-" }' "$LAUNCHED_ERR")
+        echo "$ms $press" >>"$WORK/latencies"
     done
     awk '$1 == "missed" { m++; next } { s += $1; n++; if (n == 1 || $1 > x) x = $1 }
          END { printf "%.2f %.2f %d\n", n ? s / n : -1, x, m }' "$WORK/latencies"
+}
+
+# Means over the clicks of the last click_to_sink that were heard: "PRESS SOUND", ms from
+# the click to the press handed on, and from there to the first audible frame.
+press_split() {
+    awk '$1 != "missed" && $2 != "-" { p += $2; s += $1 - $2; n++ } END { if (n) printf "%.2f %.2f\n", p / n, s / n; else print "- -" }' \
+        "$WORK/latencies"
+}
+
+# What the server holds of the one playback stream on the sink, as it says: "QUEUED SINK",
+# the ms queued in the stream's buffer (a mean of 10 looks 0.1 s apart) and the sink's
+# own buffer, as configured for it.
+server_buffers() {
+    local _ queued
+    queued=$(for _ in 1 2 3 4 5 6 7 8 9 10; do
+        LANG=C pactl list sink-inputs
+        sleep 0.1
+    done | awk '/Buffer Latency:/ { q += $3; n++ } END { if (n) printf "%.1f", q / n / 1000; else print "-" }')
+    echo "$queued $(LANG=C pactl list sinks | awk '/^[[:space:]]*Latency:.*configured/ { printf "%.1f", $(NF - 1) / 1000; exit }')"
 }
 
 # The cores busy over the last second (all but idle and waiting for I/O), from /proc/stat.

@@ -10,7 +10,7 @@
  *   --audio FRAMES    the game's sound device (48 kHz, stereo, s16, FRAMES a block); a
  *                     press sounds a 200 ms tone from the next block on
  *
- * Reports on stderr in the game's probe lines (hosts/desktop/probe_report.cpp). */
+ * Reports on stderr in the game's probe lines (tools/measure/probe_report.cpp). */
 #include "tools/measure/malloc_count.h"
 
 #include <SDL.h>
@@ -114,7 +114,10 @@ int main(int argc, char** argv)
         }
         if (got) {
             if (e.type == SDL_QUIT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) SDL_AtomicSet(&tonePending, 1);
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                SDL_AtomicSet(&tonePending, 1);
+                fprintf(stderr, "probe press %lld\n", realtimeNanos());
+            }
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 SDL_GetRendererOutputSize(renderer, &w, &h);
                 clearAll(renderer);

@@ -8,6 +8,7 @@
 //                                      sound server found the stream dry so far, and the
 //                                      longest wait in milliseconds before a tick of that
 //                                      second (the main thread held up shows there)
+//   probe press NANOS                  a press handled, its sound handed to the device
 #include "hosts/desktop/probe.hpp"
 #include "hosts/sound/pulse_stream.hpp"
 #include "tools/measure/malloc_count.h"
@@ -47,6 +48,12 @@ void presented(int width, int height)
     std::fflush(stderr);
     shownWidth = width;
     shownHeight = height;
+}
+
+void pressed()
+{
+    std::fprintf(stderr, "probe press %lld\n", nanos(CLOCK_REALTIME));
+    std::fflush(stderr);
 }
 
 void tickRan(long long tick)
