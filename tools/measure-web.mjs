@@ -129,12 +129,21 @@ urls.texts = `${urls.bare}texts.html`;
 // drawn the canvas, and when fragment 1's music became playable (with `sound`).
 const link3g = { download: 180 * 1024, upload: 84 * 1024, latency: 562 };
 const pages = ['game', 'bare', 'texts'];
-async function load(which, { network = null, cpu = 1, sound = false } = {}) {
+async function freshPage({ network = null, cpu = 1 } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 810, height: 606 });
   if (network) await page.emulateNetworkConditions(network);
   if (cpu > 1) await page.emulateCPUThrottling(cpu);
+  return { context, page };
+}
+const done = async () => {
+  await browser.close();
+  for (const s of servers) s.kill();
+  rmSync(work, { recursive: true, force: true });
+};
+async function load(which, { network = null, cpu = 1, sound = false } = {}) {
+  const { context, page } = await freshPage({ network, cpu });
   if (which === 'game') await page.evaluateOnNewDocument(probe);
   await page.goto(urls[which]);
   await page.waitForSelector('html[data-ready]', { timeout: 60000 });
@@ -157,10 +166,7 @@ if (only === 'path') {
   const cpu = Number(process.env.TRIVELO_CPU || 1);
   for (let run = 1; run <= 3; ++run) {
     for (const which of pages) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      await page.setViewport({ width: 810, height: 606 });
-      if (cpu > 1) await page.emulateCPUThrottling(cpu);
+      const { context, page } = await freshPage({ cpu });
       // When each font is ready, as the page's FontFace loads say.
       await page.evaluateOnNewDocument(() => {
         const load = FontFace.prototype.load;
@@ -182,9 +188,7 @@ if (only === 'path') {
       console.log(`\n${which}, load ${run}${cpu > 1 ? `, CPU slowed ${cpu}x` : ''} (traced, so slower than untraced): ${describe(pathOf(trace.traceEvents), fonts)}`);
     }
   }
-  await browser.close();
-  for (const s of servers) s.kill();
-  rmSync(work, { recursive: true, force: true });
+  await done();
   process.exit(0);
 }
 
@@ -208,11 +212,6 @@ console.log('  goals: first frame painted <= 1.5x the bare minimal page in each 
 console.log('  (first frame painted: the browser\'s first contentful paint, in steps of a few ms; canvas drawn: each script\'s own');
 console.log('  mark once its canvas is drawn, before the browser has laid out, rastered and shown that frame)');
 
-const done = async () => {
-  await browser.close();
-  for (const s of servers) s.kill();
-  rmSync(work, { recursive: true, force: true });
-};
 if (only === 'load') {
   await done();
   process.exit(0);

@@ -147,7 +147,7 @@ export class CanvasRenderer {
     // The state the commands last set, so that a command sets only what differs from the
     // one before: the engine parses a font or a colour anew on every assignment, alike
     // or not, and most commands share them with the one before.
-    const set = { root: null, font: null, fill: null, stroke: null, width: null };
+    const set = { root: null, font: null, fillStyle: null, strokeStyle: null, lineWidth: null };
     for (const c of commands) this.command(ctx, c, set);
     ctx.restore();
     ctx.restore();
@@ -161,12 +161,8 @@ export class CanvasRenderer {
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         set.root = false;
       }
-      const font = `${c.px}px ${this.family[c.face]}`;
-      if (set.font !== font) {
-        ctx.font = font;
-        set.font = font;
-      }
-      this.fill(ctx, cssOf(c.c), set);
+      this.state(ctx, set, 'font', `${c.px}px ${this.family[c.face]}`);
+      this.state(ctx, set, 'fillStyle', cssOf(c.c));
       const x = Math.round(v.ox + c.p[0] * v.scale);
       const y = Math.round(v.oy + c.p[1] * v.scale) + Math.round(c.asc * v.scale);
       ctx.fillText(c.t, x, y);
@@ -199,32 +195,25 @@ export class CanvasRenderer {
         g.addColorStop(0, cssOf(c.c));
         g.addColorStop(1, cssOf(c.c2));
         ctx.fillStyle = g;
-        set.fill = null;
+        set.fillStyle = null;
       } else {
-        this.fill(ctx, cssOf(c.c), set);
+        this.state(ctx, set, 'fillStyle', cssOf(c.c));
       }
       ctx.fill();
     } else {
       // Never thinner than one pixel: a thinner line is a one-pixel line, fainter.
       const px = c.w * v.scale;
-      const width = px < 1 ? 1 / v.scale : c.w;
-      if (set.width !== width) {
-        ctx.lineWidth = width;
-        set.width = width;
-      }
-      const stroke = px < 1 ? css(c.c, px) : cssOf(c.c);
-      if (set.stroke !== stroke) {
-        ctx.strokeStyle = stroke;
-        set.stroke = stroke;
-      }
+      this.state(ctx, set, 'lineWidth', px < 1 ? 1 / v.scale : c.w);
+      this.state(ctx, set, 'strokeStyle', px < 1 ? css(c.c, px) : cssOf(c.c));
       ctx.stroke();
     }
   }
 
-  fill(ctx, style, set) {
-    if (set.fill === style) return;
-    ctx.fillStyle = style;
-    set.fill = style;
+  // One of the context's settings, set only when it differs from what it was last set to.
+  state(ctx, set, name, value) {
+    if (set[name] === value) return;
+    ctx[name] = value;
+    set[name] = value;
   }
 
   // Every glyph run of the list as it stands: for the selectable texts over the canvas.
