@@ -25,6 +25,7 @@ cmake --build "$BUILD" --target trivelo-measure trivelo-trace trivelo-sound-meas
 TRACE=$BUILD/trivelo-trace
 # Fragment 1 as the game plays it: decoded from what it carries.
 FRAGMENT=$BUILD/fragments/decoded/fragm1.pcm
+RINGING=$BUILD/fragments/decoded/fragm2.pcm
 . tools/game-window.sh
 . tools/measure/lib.sh
 ROOT=$(root_space)
@@ -50,16 +51,24 @@ echo "== press to first sample mixed, PulseAudio (100 presses at random moments)
 start_display
 erase_slot2() { place wit 2; }
 aim_slot2() { mouse_to "$(slot_x 2)" "$(row_upper_y lichtgroen)"; }
+# Fragment 2 ringing, begun from silence: a click on slot 2 then cuts it short.
+ring_slot3() {
+    erase_slot2
+    sleep 0.3
+    place donkergroen 3
+}
 # clicks LABEL: the game's and the minimal program's click to sink, 30 each; the click
 # split where the press is handed on to the sound, and what the server holds of each
 # program's stream (what a press may wait behind).
 #
 # Not alike on purpose: the minimal program has SDL's stream, which the server gives
 # BLOCK frames in all (about 8 ms in the stream's buffer and 2.7 in the sink's); the game
-# keeps 4 x 256 frames queued and the sink at 256 (hosts/sound/pulse_stream.hpp), for a
+# keeps 8 x 256 frames queued and the sink at 256 (hosts/sound/pulse_stream.hpp), for a
 # loaded machine's late refills, and SDL's stream cannot ask for that queue. These clicks
-# come on silence, where the game's press writes its sound over its queue but for the two
-# blocks nearest the sink; a press while a sound rings still waits behind the whole queue.
+# come on silence, and then (the game's only) while fragment 2 rings: the game's press
+# writes its sound over its queue but for the two blocks nearest the sink, over silence
+# and music alike, where SDL's stream plays every new sound behind its whole queue, so
+# that the minimal program's clicks on silence stand for both.
 # The sink's monitor dates a block when the null sink renders it; at the game's 256-frame
 # sink blocks a sound behind the whole queue was seen a whole block (5.3 ms) sooner idle
 # than under the hog, the server's own latency for it the same.
@@ -71,6 +80,7 @@ clicks() {
     gbuffers=$(server_buffers)
     read -r gmean gmax gmissed <<<"$(click_to_sink 30 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
     read -r gpress gsound <<<"$(press_split)"
+    read -r omean omax omissed <<<"$(click_to_sink 30 ring_slot3 aim_slot2 over "$RINGING")"
     end_process "$LAUNCHED"
     launch minimal "$BUILD/trivelo-minimal-sdl" --audio "$BLOCK"
     attach trivelo-minimal
@@ -82,6 +92,8 @@ clicks() {
     figure "click to first audible frame, $1, mean ms" "$gmean" "$mmean" \
         "difference $(awk -v a="$gmean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; minimal on $BLOCK-frame blocks"
     figure "click to first audible frame, $1, max ms" "$gmax" "$mmax" "missed $gmissed / $mmissed of 30"
+    figure "  the game's clicks while a sound rings, mean ms" "$omean" "$mmean" \
+        "difference $(awk -v a="$omean" -v b="$mmean" 'BEGIN { printf "%+.2f", a - b }') ms; max $omax, missed $omissed of 30"
     figure "  of it click to press handed on, mean ms" "$gpress" "$mpress" "X, the main thread's wake, the press's handlers"
     figure "  of it press to first audible frame, mean ms" "$gsound" "$msound" "the next block mixed, behind the queue or over its silence"
     figure "  of it queued in the server's stream buffer, ms" "${gbuffers% *}" "${mbuffers% *}" \

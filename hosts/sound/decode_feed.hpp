@@ -29,6 +29,10 @@ public:
     static constexpr long long chunkFrames = 4096;
     // A voice this close to a chunk that is not ready wakes the decoder.
     static constexpr long long lowWaterFrames = sampleRate / 2;
+    // How far back the audio thread may go to mix frames again (Mixer::rewind()): a voice
+    // may return that far into a chunk it had left, so the decoder keeps every chunk for
+    // longer than this after a voice was last in it.
+    static constexpr long long rewindFrames = sampleRate / 20;
 
     // Each fragment's length in frames, fragment N at index N.
     explicit DecodeFeed(const std::array<long long, fragmentCount + 1>& lengths) : lengths_(lengths)
@@ -68,8 +72,12 @@ public:
         if (n < count) starved_.fetch_add(count - n, std::memory_order_relaxed);
         return n;
     }
-    // Audio thread: every frame before `position` has been mixed.
-    void mixedUpTo(long long position) { position_.store(position, std::memory_order_relaxed); }
+    // Audio thread: every frame before `position` has been mixed. Frames mixed again after a
+    // rewind leave the clock where it was: it never goes back.
+    void mixedUpTo(long long position)
+    {
+        if (position > position_.load(std::memory_order_relaxed)) position_.store(position, std::memory_order_relaxed);
+    }
 
     // Decoder side (and figures).
     long long length(int fragment) const { return lengths_[fragment]; }

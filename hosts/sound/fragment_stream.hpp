@@ -43,8 +43,10 @@ public:
     static constexpr long long headChunks = 3;
     static constexpr long long headFrames = headChunks * DecodeFeed::chunkFrames;
     static constexpr long long aheadFrames = 3 * sampleRate / 2;
-    // Some blocks of the device's: the chunk a voice is in is never taken for left.
+    // Some blocks of the device's, and twice as far as the mixer may go back to mix
+    // again: the chunk a voice is in, or may go back to, is never taken for left.
     static constexpr long long releaseFrames = sampleRate / 10;
+    static_assert(releaseFrames >= 2 * DecodeFeed::rewindFrames, "a voice mixed again finds its chunk still there");
     static constexpr long long staleFrames = aheadFrames + releaseFrames;
     // How often the thread looks unasked while it holds chunks past a head, to give them back.
     static constexpr long long lookMicros = 300000;

@@ -46,88 +46,118 @@ void Mixer::reset(long long position)
 {
     queue_.clear();
     pendingCount_ = 0;
-    for (Voice& v : voices_) v.active = false;
-    cursor_ = position;
-    quietFrom_ = position;
+    keptCount_ = 0;
+    for (Voice& v : s_.voices) v.active = false;
+    s_.cursor = position;
     committed_.store(position, std::memory_order_release);
     ringing_.store(0, std::memory_order_relaxed);
 }
 
-bool Mixer::rewind(long long position)
+long long Mixer::rewind(long long earliest)
 {
-    if (position < quietFrom_ || position > cursor_) return false;
-    cursor_ = position;
-    committed_.store(position, std::memory_order_release);
-    return true;
+    earliest = std::max(earliest, s_.cursor - rewindFrames);
+    int k = 0;
+    while (k < keptCount_ && kept(k).cursor < earliest) ++k;
+    // The requests applied since must still be known, and fit beside those pending.
+    while (k < keptCount_ && (s_.applied - kept(k).applied > appliedKept ||
+                                 pendingCount_ + (s_.applied - kept(k).applied) > static_cast<long long>(pending_.size())))
+        ++k;
+    if (k == keptCount_) return s_.cursor;
+    const long long since = kept(k).applied, upTo = s_.applied;
+    s_ = kept(k);
+    keptEnd_ -= keptCount_ - k;
+    keptCount_ = k;
+    // Again on the frames they applied on, in the order they applied in, ahead of those
+    // still pending (due later than anything mixed).
+    const int replays = static_cast<int>(upTo - since);
+    std::copy_backward(pending_.begin(), pending_.begin() + pendingCount_, pending_.begin() + pendingCount_ + replays);
+    for (int i = 0; i < replays; ++i) {
+        pending_[i] = applied_[static_cast<std::size_t>((since + i) % appliedKept)];
+        pending_[i].replayed = true;
+    }
+    pendingCount_ += replays;
+    committed_.store(s_.cursor, std::memory_order_release);
+    publishRinging();
+    return s_.cursor;
 }
 
 void Mixer::takeRequests()
 {
     Request r;
     while (pendingCount_ < static_cast<int>(pending_.size()) && queue_.pop(r)) {
-        if (r.position < cursor_ && r.kind != Request::resume) late_.fetch_add(1, std::memory_order_relaxed);
+        if (r.position < s_.cursor && r.kind != Request::resume) late_.fetch_add(1, std::memory_order_relaxed);
         if (r.kind == Request::stop) {
-            // Starts sent before the stop but due after it never sound: the stop silences
-            // everything asked for until then.
+            // Starts and stops sent before the stop but due after it never apply: the stop
+            // silences everything asked for until then, and what is asked for after it is
+            // not stopped by an older one (after a rewind, a chain's next fragment and the
+            // press that cut the chain short).
             int kept = 0;
             for (int i = 0; i < pendingCount_; ++i) {
-                const Request& p = pending_[i];
-                if (p.kind != Request::start || p.position < r.position) pending_[kept++] = p;
+                const Scheduled& p = pending_[i];
+                if ((p.request.kind != Request::start && p.request.kind != Request::stop) || p.at < r.position)
+                    pending_[kept++] = p;
             }
             pendingCount_ = kept;
         }
-        // Stable: requests for one position apply in the order they were sent.
-        int i = pendingCount_++;
-        while (i > 0 && pending_[i - 1].position > r.position) {
-            pending_[i] = pending_[i - 1];
-            --i;
-        }
-        pending_[i] = r;
+        schedule({r, r.position});
     }
 }
 
-void Mixer::startVoice(int fragment, long long position, bool resumed)
+void Mixer::schedule(const Scheduled& s)
 {
+    // Stable: requests due on one frame apply in the order they were sent.
+    int i = pendingCount_++;
+    while (i > 0 && pending_[i - 1].at > s.at) {
+        pending_[i] = pending_[i - 1];
+        --i;
+    }
+    pending_[i] = s;
+}
+
+void Mixer::startVoice(int fragment, long long position, bool resumed, bool report)
+{
+    std::array<Voice, maxVoices>& voices = s_.voices;
     Voice* slot = nullptr;
-    for (Voice& v : voices_)
+    for (Voice& v : voices)
         if (!v.active) {
             slot = &v;
             break;
         }
     if (!slot)
-        slot = &voices_[givingWay(maxVoices, [&](int i) { return voices_[i].fadeStep > 0; },
-            [&](int i) { return voices_[i].order; })];
+        slot = &voices[givingWay(maxVoices, [&](int i) { return voices[i].fadeStep > 0; },
+            [&](int i) { return voices[i].order; })];
     std::span<const std::int16_t> rec = recordings_[fragment];
-    *slot = {rec.data(), fragment, static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, started_++, true};
-    startedInBlock_ = true;
-    const long long first = std::max(position, cursor_);
+    *slot = {rec.data(), fragment, static_cast<long long>(rec.size() / channels), position, 1.0f, 0.0f, s_.started++, true};
+    if (!report) return;
+    const long long first = std::max(position, s_.cursor);
     begun_.push({fragment, position, first, blockMicros_ + (first - blockStart_) * 1000000 / sampleRate, resumed});
 }
 
-void Mixer::apply(const Request& r)
+void Mixer::apply(const Scheduled& s)
 {
+    const Request& r = s.request;
     switch (r.kind) {
     case Request::start:
-    case Request::resume: startVoice(r.fragment, r.position, r.kind == Request::resume); break;
+    case Request::resume: startVoice(r.fragment, r.position, r.kind == Request::resume, !s.replayed); break;
     case Request::stop:
-        for (Voice& v : voices_)
+        for (Voice& v : s_.voices)
             if (v.active && v.fadeStep == 0) v.fadeStep = v.gain / stopFadeFrames;
         break;
     case Request::volume: {
-        targetL_ = r.left;
-        targetR_ = r.right;
+        s_.targetL = r.left;
+        s_.targetR = r.right;
         // The glide only matters to a voice that hears it; in silence the gain just moves.
         bool ringing = false;
-        for (const Voice& v : voices_) ringing = ringing || v.active;
+        for (const Voice& v : s_.voices) ringing = ringing || v.active;
         if (!ringing) {
-            gainL_ = targetL_;
-            gainR_ = targetR_;
-            rampLeft_ = 0;
+            s_.gainL = s_.targetL;
+            s_.gainR = s_.targetR;
+            s_.rampLeft = 0;
             break;
         }
-        stepL_ = (targetL_ - gainL_) / volumeRampFrames;
-        stepR_ = (targetR_ - gainR_) / volumeRampFrames;
-        rampLeft_ = volumeRampFrames;
+        s_.stepL = (s_.targetL - s_.gainL) / volumeRampFrames;
+        s_.stepR = (s_.targetR - s_.gainR) / volumeRampFrames;
+        s_.rampLeft = volumeRampFrames;
         break;
     }
     }
@@ -136,61 +166,65 @@ void Mixer::apply(const Request& r)
 void Mixer::publishRinging()
 {
     int ringing = 0;
-    for (const Voice& v : voices_) ringing += v.active;
+    for (const Voice& v : s_.voices) ringing += v.active;
     ringing_.store(ringing, std::memory_order_relaxed);
 }
 
 void Mixer::applyDue(long long position)
 {
-    while (pendingCount_ > 0 && pending_[0].position <= position) {
+    while (pendingCount_ > 0 && pending_[0].at <= position) {
         apply(pending_[0]);
+        applied_[static_cast<std::size_t>(s_.applied++ % appliedKept)] = {pending_[0].request, position};
         std::copy(pending_.begin() + 1, pending_.begin() + pendingCount_, pending_.begin());
         --pendingCount_;
     }
 }
 
+void Mixer::keepState()
+{
+    kept_[static_cast<std::size_t>(keptEnd_++ % keptBlocks)] = s_;
+    keptCount_ = std::min(keptCount_ + 1, keptBlocks);
+}
+
 void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
 {
-    blockStart_ = cursor_;
+    blockStart_ = s_.cursor;
     blockMicros_ = clockMicros;
     if (frames == 0) {
         // Nothing to mix, but the queue is emptied and what is due now takes effect.
         takeRequests();
-        applyDue(cursor_);
+        applyDue(s_.cursor);
         publishRinging();
     }
     while (frames > 0) {
         const int n = std::min(frames, blockFrames);
-        committed_.store(cursor_ + n, std::memory_order_release);
+        keepState();
+        committed_.store(s_.cursor + n, std::memory_order_release);
         takeRequests();
-        bool sounded = false;
-        for (const Voice& v : voices_) sounded = sounded || v.active;
-        startedInBlock_ = false;
         std::fill_n(sum_.begin(), n * channels, 0.0f);
         int at = 0;
         while (at < n) {
-            applyDue(cursor_ + at);
+            applyDue(s_.cursor + at);
             int to = n;
-            if (pendingCount_ > 0) to = static_cast<int>(std::min<long long>(n, pending_[0].position - cursor_));
+            if (pendingCount_ > 0) to = static_cast<int>(std::min<long long>(n, pending_[0].at - s_.cursor));
             mixSpan(at, to);
             at = to;
         }
         long long clipped = 0;
         for (int i = 0; i < n; ++i) {
-            if (rampLeft_ > 0) {
-                gainL_ = --rampLeft_ == 0 ? targetL_ : gainL_ + stepL_;
-                gainR_ = rampLeft_ == 0 ? targetR_ : gainR_ + stepR_;
+            if (s_.rampLeft > 0) {
+                s_.gainL = --s_.rampLeft == 0 ? s_.targetL : s_.gainL + s_.stepL;
+                s_.gainR = s_.rampLeft == 0 ? s_.targetR : s_.gainR + s_.stepR;
             }
-            const float l = std::nearbyint(sum_[2 * i] * gainL_);
-            const float r = std::nearbyint(sum_[2 * i + 1] * gainR_);
+            const float l = std::nearbyint(sum_[2 * i] * s_.gainL);
+            const float r = std::nearbyint(sum_[2 * i + 1] * s_.gainR);
             clipped += (std::fabs(l) > 32767.0f) + (std::fabs(r) > 32767.0f);
             out[2 * i] = static_cast<std::int16_t>(std::clamp(l, -32768.0f, 32767.0f));
             out[2 * i + 1] = static_cast<std::int16_t>(std::clamp(r, -32768.0f, 32767.0f));
         }
         if (clipped) clipped_.fetch_add(clipped, std::memory_order_relaxed);
-        cursor_ += n;
-        if (sounded || startedInBlock_) quietFrom_ = cursor_;
-        if (recordings_.feed) recordings_.feed->mixedUpTo(cursor_);
+        s_.cursor += n;
+        if (recordings_.feed) recordings_.feed->mixedUpTo(s_.cursor);
         out += n * channels;
         frames -= n;
         publishRinging();
@@ -199,10 +233,10 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
 
 void Mixer::mixSpan(int from, int to)
 {
-    for (Voice& v : voices_) {
+    for (Voice& v : s_.voices) {
         if (!v.active) continue;
         // Frames of the recording for this span; a late voice starts part-way in.
-        const long long first = cursor_ + from - v.begin;
+        const long long first = s_.cursor + from - v.begin;
         long long count = std::min<long long>(to - from, v.length - first);
         if (DecodeFeed* feed = recordings_.feed) {
             if (feed->held(v.fragment)) {

@@ -13,6 +13,7 @@
 
 #include "app/motifs.hpp"
 #include "hosts/shared/sound_format.hpp"
+#include "hosts/sound/decode_feed.hpp"
 #include "hosts/sound/spsc_queue.hpp"
 #include "hosts/shared/voices.hpp"
 
@@ -22,8 +23,6 @@
 #include <span>
 
 namespace trivelo::sound {
-
-class DecodeFeed;
 
 // Interleaved stereo s16 frames of each fragment, fragment N at index N; index 0 unused.
 // With a feed, the frames are decoded while they play, and only those it has are mixed.
@@ -78,15 +77,17 @@ public:
     // Only while no audio thread runs: forget every voice and request, go on from `position`.
     void reset(long long position);
 
-    // Audio thread, or one that holds it off. Every frame mixed from quietFrom() on was
-    // silence, with no voice in it: frames that may be mixed again with what is asked for
-    // now (a stream that keeps a queue of them lets a new sound in ahead of it).
-    long long quietFrom() const { return quietFrom_; }
-    // Goes back to `position` (from quietFrom() up to what has been mixed) to mix again
-    // from there, with the requests that reach it; false, and nothing changes, elsewhere.
-    // What was due in those frames has already been applied: the volume that sets there is
-    // the latest one (in silence a change takes effect at once anyway).
-    bool rewind(long long position);
+    // The frames a stream may have mixed again (rewind()): the most it keeps queued where a
+    // new sound can still be written over it.
+    static constexpr long long rewindFrames = DecodeFeed::rewindFrames;
+    // Audio thread, or one that holds it off. Goes back to the first block start at or after
+    // `earliest` (no further back than rewindFrames, and never forward) to mix the frames
+    // from there again, with the requests that reach them; returns the frame it now stands
+    // at. Mixed again, the frames are what they were until a new request changes them: the
+    // voices, fades and glides go on from where they were at that block, and the requests
+    // applied since apply again on the frames they applied on. A stream that keeps a queue
+    // thus lets a press in ahead of it, over silence or music alike.
+    long long rewind(long long earliest);
 
     // Figures for reports; any thread.
     long long lateRequests() const { return late_.load(std::memory_order_relaxed); }
@@ -101,6 +102,12 @@ private:
         long long position = 0;
         float left = 1, right = 1;
     };
+    // A request with the frame it is due on (while pending) or was applied on (once applied).
+    struct Scheduled {
+        Request request;
+        long long at = 0;
+        bool replayed = false; // applying again after a rewind: reported once already
+    };
     struct Voice {
         const std::int16_t* frames = nullptr;
         int fragment = 0;
@@ -112,29 +119,44 @@ private:
         bool active = false;
     };
 
+    // Everything mixing changes, kept at the start of each recent block for rewind().
+    struct State {
+        std::array<Voice, maxVoices> voices {};
+        long long started = 0;  // voices started, to order them
+        long long cursor = 0;   // stream position of the next frame to mix
+        long long applied = 0;  // requests applied, to find those applied since
+        float gainL = 1, gainR = 1; // master gain, gliding towards the target
+        float stepL = 0, stepR = 0;
+        int rampLeft = 0;
+        float targetL = 1, targetR = 1;
+    };
+    // Enough for rewindFrames in the smallest blocks a device asks for.
+    static constexpr int keptBlocks = 16;
+    static constexpr int appliedKept = 256;
+
     bool send(const Request& r);
     void takeRequests();
-    void apply(const Request& r);
+    void schedule(const Scheduled& s);
+    void apply(const Scheduled& s);
     void applyDue(long long position);
     void publishRinging();
-    void startVoice(int fragment, long long position, bool resumed);
+    void startVoice(int fragment, long long position, bool resumed, bool report);
     void mixSpan(int from, int to);
+    void keepState();
+    // The k-th oldest state kept.
+    State& kept(int k) { return kept_[static_cast<std::size_t>((keptEnd_ - keptCount_ + k) % keptBlocks)]; }
 
     Recordings recordings_;
     SpscQueue<Request, 256> queue_;
 
-    // Audio thread only.
-    std::array<Request, 256> pending_ {}; // taken, not yet due; kept in position order
+    // Audio thread only (or one that holds it off).
+    std::array<Scheduled, 256> pending_ {}; // taken, not yet due; kept in order of `at`
     int pendingCount_ = 0;
-    std::array<Voice, maxVoices> voices_ {};
-    long long started_ = 0;
-    long long cursor_ = 0;                 // stream position of the next frame to mix
-    long long quietFrom_ = 0;
-    bool startedInBlock_ = false;
-    float gainL_ = 1, gainR_ = 1;          // master gain, gliding towards the target
-    float stepL_ = 0, stepR_ = 0;
-    int rampLeft_ = 0;
-    float targetL_ = 1, targetR_ = 1;
+    State s_;
+    std::array<State, keptBlocks> kept_ {}; // the states at the last blocks' starts, a ring
+    long long keptEnd_ = 0;                // states kept so far
+    int keptCount_ = 0;                    // of them still in the ring
+    std::array<Scheduled, appliedKept> applied_ {}; // request number n at n % appliedKept
     std::array<float, blockFrames * channels> sum_ {};
     long long blockStart_ = 0, blockMicros_ = 0;
     SpscQueue<Begun, 64> begun_;

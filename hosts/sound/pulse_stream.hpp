@@ -4,20 +4,22 @@
 //
 // SDL's stream asks the server for one block of latency in all, which the server splits
 // between the sink's buffer and the stream's, so a refill that comes a little late on a
-// loaded machine finds the stream dry. This one keeps four 256-frame blocks queued for a
+// loaded machine finds the stream dry. This one keeps eight 256-frame blocks queued for a
 // sink that holds one of its own, and tops the queue up a block at a time: a refill may
-// come some 16 ms late before the sink runs dry. Under a full load it is mostly the
+// come some 37 ms late before the sink runs dry. Under a full load it is mostly the
 // server's requests for blocks that come late, its own threads held off the processor
 // (our thread was seen asleep, the next request 15-20 ms away), so only a longer queue
 // helps: with a busy thread on every core beside the machine's work, three blocks ran
-// dry about fourteen times as often as four; five gained little more for another 5 ms of
-// delay before a new sound. Smaller blocks with more of them queued wake the thread twice
-// as often for no fewer underruns. Each time the stream does run dry the
-// server says so, and underruns() counts it.
+// dry about fourteen times as often as four; with three on every core, four ran dry twice
+// in five minutes where eight and twelve never did. Smaller blocks with more of them
+// queued wake the thread twice as often for no fewer underruns. Each time the stream does
+// run dry the server says so, and underruns() counts it.
 //
-// A new sound queued behind all that would wait some 16 ms at the server, against 8 behind
-// SDL's stream; a press instead writes its sound over the silence queued there, all but
-// the frames nearest the sink (rewritableFrames()), and the queue stays as long.
+// A new sound queued behind all that would wait some 40 ms at the server, against 8 behind
+// SDL's stream; a press instead writes its sound over what is queued there, all but the
+// frames nearest the sink (rewritableFrames()), and the queue stays as long. The queue's
+// length thus costs a press nothing; what it does cost is that the ticks, which run as the
+// blocks are mixed, show on screen that much before they are heard.
 //
 // The blocks are mixed on libpulse's own thread, by `fill`, as SDL's callback would be.
 #pragma once
@@ -38,7 +40,7 @@ public:
 
     // Frames of a block (the sink's own buffer too), and the frames queued at the server.
     static constexpr int blockFrames = 256;
-    static constexpr int queuedFrames = 4 * blockFrames;
+    static constexpr int queuedFrames = 8 * blockFrames;
 
     // Connects without waiting: the connection goes on, on libpulse's thread, until ready()
     // or failed(); null when it cannot even begin (no server at any address, most often).

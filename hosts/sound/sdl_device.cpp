@@ -335,14 +335,16 @@ void SdlSoundDevice::beginTick(long long tick)
     grid_.beginTick(tick);
 }
 
+// All that a press may write over, the mixer can mix again.
+static_assert(sound::PulseStream::queuedFrames - sound::PulseStream::rewriteGuardFrames <= sound::Mixer::rewindFrames);
+
 long long SdlSoundDevice::beginPress(PressRewrite& r)
 {
     if (!pulse_ || !streaming() || grid_.inTick()) return mixer_.committed();
     pulse_->lock();
     r.held = true;
-    r.to = r.from = mixer_.committed();
-    const long long from = std::max(mixer_.quietFrom(), r.to - pulse_->rewritableFrames());
-    if (from < r.to && mixer_.rewind(from)) r.from = from;
+    r.to = mixer_.committed();
+    r.from = mixer_.rewind(r.to - pulse_->rewritableFrames());
     return r.from;
 }
 

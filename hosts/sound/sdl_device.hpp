@@ -118,11 +118,11 @@ private:
     // The open device has stopped playing for good (its server gone, say).
     bool streamStopped() const;
     static void callback(void* self, std::uint8_t* stream, int bytes);
-    // A press's requests, on our PulseAudio stream, go in over the silence queued at the
-    // server where there is some, rather than behind it: the press is heard that much
-    // sooner, while the queue stays as long against late refills. beginPress() holds the
-    // mixing off and returns the first frame the requests can reach; finishPress() mixes
-    // those frames again, sends them in place of the silence and lets the mixing go on.
+    // A press's requests, on our PulseAudio stream, go in over what is queued at the
+    // server rather than behind it: the press is heard that much sooner, while the queue
+    // stays as long against late refills. beginPress() holds the mixing off and returns the
+    // first frame the requests can reach; finishPress() mixes those frames again, sends
+    // them in place of what was queued there and lets the mixing go on.
     struct PressRewrite {
         bool held = false;
         long long from = 0, to = 0;

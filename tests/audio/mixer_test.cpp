@@ -1,5 +1,5 @@
 // The mixer on synthetic recordings: where voices begin, how they end, the volume's glide,
-// the voice pool, going back over silence, and that mixing allocates nothing.
+// the voice pool, going back to mix again, and that mixing allocates nothing.
 #include "hosts/sound/mixer.hpp"
 #include "tests/robustness/allocation_count.hpp"
 
@@ -206,50 +206,96 @@ TEST_F(MixerTest, MixingAllocatesNothing)
     EXPECT_EQ(trivelo::allocationCount() - before, 0);
 }
 
-// What a press on a stream with a queue does: the frames after the last sound may be mixed
-// again with the press's requests, and only those.
-TEST_F(MixerTest, RewindGoesBackOverSilenceOnly)
+// What a press on a stream with a queue does: the mixer goes back over frames it has mixed
+// and mixes them again, with the press's requests in them.
+TEST_F(MixerTest, RewindGoesBackToABlockStartWithinReach)
 {
     struct Case {
         const char* what;
-        int fragment;       // started at frame 0 (0: none)
-        long long stopAt;   // a stop there (-1: none)
-        long long quietFrom;
+        long long earliest;
+        long long standsAt;
     };
-    // Mixed in 512-frame blocks up to 6144: the click rings to 4000, so the block it ends in
-    // is the last with sound; the level rings on; a stop ends the level within its fade.
-    for (Case c : {Case {"nothing played", 0, -1, 0}, Case {"a voice that ended", 1, -1, 4096},
-             Case {"a voice ringing", 2, -1, 6144}, Case {"a voice faded out", 2, 1000, 1536}}) {
+    // Mixed in 256-frame blocks up to 6144.
+    for (Case c : {Case {"a block start", 5376, 5376}, Case {"within a block: the next start", 5200, 5376},
+             Case {"no further back than rewindFrames", 0, 3840}, Case {"never forward", 7000, 6144},
+             Case {"where it stands", 6144, 6144}}) {
         Mixer m(recordings);
-        if (c.fragment) m.startFragment(c.fragment, 0);
-        if (c.stopAt >= 0) m.stopAll(c.stopAt);
-        mixLeft(m, 6144);
-        EXPECT_EQ(m.quietFrom(), c.quietFrom) << c.what;
-        EXPECT_FALSE(m.rewind(c.quietFrom - 1)) << c.what;
-        EXPECT_FALSE(m.rewind(6145)) << c.what;
-        EXPECT_EQ(m.committed(), 6144) << c.what;
-        EXPECT_TRUE(m.rewind(c.quietFrom)) << c.what;
-        EXPECT_EQ(m.committed(), c.quietFrom) << c.what;
+        m.startFragment(2, 0);
+        mixLeft(m, 6144, 256);
+        EXPECT_EQ(m.rewind(c.earliest), c.standsAt) << c.what;
+        EXPECT_EQ(m.committed(), c.standsAt) << c.what;
+    }
+    Mixer m(recordings);
+    mixLeft(m, 2048, 256);
+    m.reset(10000);
+    EXPECT_EQ(m.rewind(9000), 10000) << "nothing from before a reset";
+}
+
+TEST_F(MixerTest, FramesMixedAgainAreWhatTheyWere)
+{
+    struct Case {
+        const char* what;
+        void (*requests)(Mixer&);
+    };
+    for (Case c : {Case {"a voice ringing", [](Mixer& m) { m.startFragment(3, 0); }},
+             Case {"a fade", [](Mixer& m) { m.startFragment(3, 0), m.stopAll(5500); }},
+             Case {"a glide", [](Mixer& m) { m.startFragment(3, 0), m.setVolume(0.2, 0, 5600); }},
+             Case {"a seam", [](Mixer& m) { m.startFragment(2, 0), m.startFragment(3, 5700); }},
+             Case {"two of each", [](Mixer& m) {
+                 m.startFragment(3, 0), m.startFragment(2, 5000), m.setVolume(0.3, 0, 5400), m.startFragment(3, 5450);
+                 m.stopAll(5800), m.startFragment(4, 5800), m.setVolume(0.8, 0, 5900);
+             }}}) {
+        Mixer m(recordings);
+        Mixer plain(recordings);
+        c.requests(m);
+        c.requests(plain);
+        const std::vector<int> first = mixLeft(m, 6144, 256);
+        ASSERT_EQ(m.rewind(5376), 5376) << c.what;
+        const std::vector<int> again = mixLeft(m, 768 + 4000, 256);
+        const std::vector<int> expected = mixLeft(plain, 6144 + 4000, 256);
+        EXPECT_EQ(std::vector<int>(first.begin() + 5376, first.end()), std::vector<int>(again.begin(), again.begin() + 768))
+            << c.what;
+        EXPECT_EQ(again, std::vector<int>(expected.begin() + 5376, expected.end())) << c.what << ", and on from there";
+        Mixer::Begun b;
+        int begun = 0;
+        while (m.takeBegun(b)) ++begun;
+        int plainBegun = 0;
+        while (plain.takeBegun(b)) ++plainBegun;
+        EXPECT_EQ(begun, plainBegun) << c.what << ": a voice begun again is not reported again";
     }
 }
 
-TEST_F(MixerTest, PressMixedAgainOverSilenceSoundsOnItsFrame)
+// A press mixed in over music sounds as it would have, had it come in time: the music
+// fades from the press's frame, and what the chain had asked for after it (its next
+// fragment, a stop) never applies.
+TEST_F(MixerTest, PressMixedAgainIsAsIfItCameInTime)
 {
+    const auto chain = [](Mixer& m) {
+        m.startFragment(2, 0);
+        m.startFragment(3, 5500);
+        m.stopAll(5900);
+        m.startFragment(4, 5900);
+    };
+    const auto press = [](Mixer& m) {
+        m.stopAll(5376);
+        m.startFragment(3, 5376);
+    };
     Mixer m(recordings);
-    mixLeft(m, 2048);
-    // The press: a stop, then its fragment, both where the rewind went back to.
-    ASSERT_TRUE(m.rewind(1000));
-    m.stopAll(1000);
-    m.startFragment(1, 1000);
-    // The same frames again, as the stream writes them in place of the silence.
-    std::vector<int> again = mixLeft(m, 1048, 1048);
-    EXPECT_EQ(firstNonZero(again), 0);
-    EXPECT_EQ(m.committed(), 2048);
+    chain(m);
+    mixLeft(m, 6144, 256);
+    ASSERT_EQ(m.rewind(5376), 5376);
+    press(m);
+    const std::vector<int> again = mixLeft(m, 768 + 4000, 256);
+
+    Mixer inTime(recordings);
+    chain(inTime);
+    mixLeft(inTime, 5376, 256);
+    press(inTime);
+    const std::vector<int> expected = mixLeft(inTime, 768 + 4000, 256);
+    EXPECT_EQ(again, expected);
     EXPECT_EQ(m.lateRequests(), 0);
-    // And on from where the stream stood, with the voice in step: the click's frame once.
-    std::vector<int> on = mixLeft(m, 4000);
-    EXPECT_EQ(firstNonZero(on), -1);
-    EXPECT_EQ(m.quietFrom(), 2048 + 3072);
+    // Once the level has faded, the press's ramp alone, whole.
+    for (int k = stopFadeFrames + 1; k < static_cast<int>(again.size()); ++k) ASSERT_EQ(again[k], k % 20000) << "frame " << k;
 }
 
 } // namespace

@@ -128,11 +128,12 @@ scheduling_of() {
     echo
 }
 
-# click_to_sink N PREPARE AIM [FRAGMENT GAIN]: N times, PREPARE (silence), AIM (the
-# pointer over the target), then a real click; "MEAN MAX MISSED" in ms from the click to
-# the first audible frame in the sink's recording (see trivelo-sink-clock). Each click's
-# "MS PRESS" in $WORK/latencies, PRESS the ms from the click to the launched program's
-# "probe press" line (its sound handed on), "-" without one.
+# click_to_sink N PREPARE AIM [FRAGMENT GAIN | over RINGING]: N times, PREPARE (silence,
+# or RINGING's sound begun from silence), AIM (the pointer over the target), then a real
+# click; "MEAN MAX MISSED" in ms from the click to the first audible frame of its sound in
+# the sink's recording (see trivelo-sink-clock). Each click's "MS PRESS" in
+# $WORK/latencies, PRESS the ms from the click to the launched program's "probe press"
+# line (its sound handed on), "-" without one.
 click_to_sink() {
     local n=$1 prepare=$2 aim=$3 i t0 ms press
     : >"$WORK/latencies"
@@ -144,7 +145,11 @@ click_to_sink() {
         t0=$(date +%s%N)
         xdotool click 1
         sleep 0.6
-        ms=$("$BUILD/trivelo-sink-clock" onset "$WORK/rec.raw" "$WORK/rec.map" "$t0" ${4:+"$4" "$5"}) || ms=missed
+        if [ "${4:-}" = over ]; then
+            ms=$("$BUILD/trivelo-sink-clock" over "$WORK/rec.raw" "$WORK/rec.map" "$t0" "$5") || ms=missed
+        else
+            ms=$("$BUILD/trivelo-sink-clock" onset "$WORK/rec.raw" "$WORK/rec.map" "$t0" ${4:+"$4" "$5"}) || ms=missed
+        fi
         press=$(awk -v t0="$t0" '$1 == "probe" && $2 == "press" && $3 >= t0 { printf "%.2f", ($3 - t0) / 1e6; found = 1; exit }
             END { if (!found) print "-" }' "$LAUNCHED_ERR")
         echo "$ms $press" >>"$WORK/latencies"
