@@ -56,9 +56,11 @@ void Mixer::reset(long long position)
 long long Mixer::rewind(long long earliest)
 {
     earliest = std::max(earliest, s_.cursor - rewindFrames);
+    if (earliest >= s_.cursor) return s_.cursor;
+    // The last state kept at or before `earliest` (or the oldest kept, if it is later)...
     int k = 0;
-    while (k < keptCount_ && kept(k).cursor < earliest) ++k;
-    // The requests applied since must still be known, and fit beside those pending.
+    while (k + 1 < keptCount_ && kept(k + 1).cursor <= earliest) ++k;
+    // ...whose requests applied since are still known, and fit beside those pending.
     while (k < keptCount_ && (s_.applied - kept(k).applied > appliedKept ||
                                  pendingCount_ + (s_.applied - kept(k).applied) > static_cast<long long>(pending_.size())))
         ++k;
@@ -76,6 +78,9 @@ long long Mixer::rewind(long long earliest)
         pending_[i].replayed = true;
     }
     pendingCount_ += replays;
+    // On from that block's start to `earliest` as before, so that a stream whose queue ends
+    // within a block can go back to its very frame.
+    while (s_.cursor < earliest) mix(skipped_.data(), static_cast<int>(std::min<long long>(earliest - s_.cursor, blockFrames)));
     committed_.store(s_.cursor, std::memory_order_release);
     publishRinging();
     return s_.cursor;
@@ -208,16 +213,13 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
             int to = n;
             if (pendingCount_ > 0) to = static_cast<int>(std::min<long long>(n, pending_[0].at - s_.cursor));
             mixSpan(at, to);
+            gainSpan(at, to);
             at = to;
         }
         long long clipped = 0;
         for (int i = 0; i < n; ++i) {
-            if (s_.rampLeft > 0) {
-                s_.gainL = --s_.rampLeft == 0 ? s_.targetL : s_.gainL + s_.stepL;
-                s_.gainR = s_.rampLeft == 0 ? s_.targetR : s_.gainR + s_.stepR;
-            }
-            const float l = std::nearbyint(sum_[2 * i] * s_.gainL);
-            const float r = std::nearbyint(sum_[2 * i + 1] * s_.gainR);
+            const float l = std::nearbyint(sum_[2 * i]);
+            const float r = std::nearbyint(sum_[2 * i + 1]);
             clipped += (std::fabs(l) > 32767.0f) + (std::fabs(r) > 32767.0f);
             out[2 * i] = static_cast<std::int16_t>(std::clamp(l, -32768.0f, 32767.0f));
             out[2 * i + 1] = static_cast<std::int16_t>(std::clamp(r, -32768.0f, 32767.0f));
@@ -228,6 +230,19 @@ void Mixer::mix(std::int16_t* out, int frames, long long clockMicros)
         out += n * channels;
         frames -= n;
         publishRinging();
+    }
+}
+
+void Mixer::gainSpan(int from, int to)
+{
+    // Span by span, so that a glide begins on its request's own frame.
+    for (int i = from; i < to; ++i) {
+        if (s_.rampLeft > 0) {
+            s_.gainL = --s_.rampLeft == 0 ? s_.targetL : s_.gainL + s_.stepL;
+            s_.gainR = s_.rampLeft == 0 ? s_.targetR : s_.gainR + s_.stepR;
+        }
+        sum_[2 * i] *= s_.gainL;
+        sum_[2 * i + 1] *= s_.gainR;
     }
 }
 

@@ -80,10 +80,9 @@ public:
     // The frames a stream may have mixed again (rewind()): the most it keeps queued where a
     // new sound can still be written over it.
     static constexpr long long rewindFrames = DecodeFeed::rewindFrames;
-    // Audio thread, or one that holds it off. Goes back to the first block start at or after
-    // `earliest` (no further back than rewindFrames, and never forward) to mix the frames
-    // from there again, with the requests that reach them; returns the frame it now stands
-    // at. Mixed again, the frames are what they were until a new request changes them: the
+    // Audio thread, or one that holds it off. Goes back to `earliest` (no further back than
+    // rewindFrames or than it has kept, and never forward) to mix the frames from there
+    // again, with the requests that reach them; returns the frame it now stands at. Mixed again, the frames are what they were until a new request changes them: the
     // voices, fades and glides go on from where they were at that block, and the requests
     // applied since apply again on the frames they applied on. A stream that keeps a queue
     // thus lets a press in ahead of it, over silence or music alike.
@@ -142,6 +141,7 @@ private:
     void publishRinging();
     void startVoice(int fragment, long long position, bool resumed, bool report);
     void mixSpan(int from, int to);
+    void gainSpan(int from, int to);
     void keepState();
     // The k-th oldest state kept.
     State& kept(int k) { return kept_[static_cast<std::size_t>((keptEnd_ - keptCount_ + k) % keptBlocks)]; }
@@ -158,6 +158,7 @@ private:
     int keptCount_ = 0;                    // of them still in the ring
     std::array<Scheduled, appliedKept> applied_ {}; // request number n at n % appliedKept
     std::array<float, blockFrames * channels> sum_ {};
+    std::array<std::int16_t, blockFrames * channels> skipped_ {}; // mixed on the way in rewind()
     long long blockStart_ = 0, blockMicros_ = 0;
     SpscQueue<Begun, 64> begun_;
 

@@ -208,7 +208,7 @@ TEST_F(MixerTest, MixingAllocatesNothing)
 
 // What a press on a stream with a queue does: the mixer goes back over frames it has mixed
 // and mixes them again, with the press's requests in them.
-TEST_F(MixerTest, RewindGoesBackToABlockStartWithinReach)
+TEST_F(MixerTest, RewindGoesBackWithinReach)
 {
     struct Case {
         const char* what;
@@ -216,8 +216,8 @@ TEST_F(MixerTest, RewindGoesBackToABlockStartWithinReach)
         long long standsAt;
     };
     // Mixed in 256-frame blocks up to 6144.
-    for (Case c : {Case {"a block start", 5376, 5376}, Case {"within a block: the next start", 5200, 5376},
-             Case {"no further back than rewindFrames", 0, 3840}, Case {"never forward", 7000, 6144},
+    for (Case c : {Case {"a block start", 5376, 5376}, Case {"within a block", 5200, 5200},
+             Case {"no further back than rewindFrames", 0, 6144 - Mixer::rewindFrames}, Case {"never forward", 7000, 6144},
              Case {"where it stands", 6144, 6144}}) {
         Mixer m(recordings);
         m.startFragment(2, 0);
@@ -245,23 +245,26 @@ TEST_F(MixerTest, FramesMixedAgainAreWhatTheyWere)
                  m.startFragment(3, 0), m.startFragment(2, 5000), m.setVolume(0.3, 0, 5400), m.startFragment(3, 5450);
                  m.stopAll(5800), m.startFragment(4, 5800), m.setVolume(0.8, 0, 5900);
              }}}) {
+      for (int back : {5376, 5300}) { // a block's start, and within one
         Mixer m(recordings);
         Mixer plain(recordings);
         c.requests(m);
         c.requests(plain);
         const std::vector<int> first = mixLeft(m, 6144, 256);
-        ASSERT_EQ(m.rewind(5376), 5376) << c.what;
-        const std::vector<int> again = mixLeft(m, 768 + 4000, 256);
+        ASSERT_EQ(m.rewind(back), back) << c.what;
+        const int again = 6144 - back;
+        const std::vector<int> mixedAgain = mixLeft(m, again + 4000, 256);
         const std::vector<int> expected = mixLeft(plain, 6144 + 4000, 256);
-        EXPECT_EQ(std::vector<int>(first.begin() + 5376, first.end()), std::vector<int>(again.begin(), again.begin() + 768))
-            << c.what;
-        EXPECT_EQ(again, std::vector<int>(expected.begin() + 5376, expected.end())) << c.what << ", and on from there";
+        EXPECT_EQ(std::vector<int>(first.begin() + back, first.end()), std::vector<int>(mixedAgain.begin(), mixedAgain.begin() + again))
+            << c.what << " from " << back;
+        EXPECT_EQ(mixedAgain, std::vector<int>(expected.begin() + back, expected.end())) << c.what << " from " << back << ", and on";
         Mixer::Begun b;
         int begun = 0;
         while (m.takeBegun(b)) ++begun;
         int plainBegun = 0;
         while (plain.takeBegun(b)) ++plainBegun;
         EXPECT_EQ(begun, plainBegun) << c.what << ": a voice begun again is not reported again";
+      }
     }
 }
 
