@@ -73,7 +73,7 @@ ring_slot3() {
 # sink blocks a sound behind the whole queue was seen a whole block (5.3 ms) sooner idle
 # than under the hog, the server's own latency for it the same.
 clicks() {
-    local gpress gsound mpress msound gbuffers mbuffers
+    local gpress gsound mpress msound gbuffers gafter mbuffers
     launch game "$BUILD/trivelo-measure"
     attach trivelo
     sleep 1
@@ -81,6 +81,8 @@ clicks() {
     read -r gmean gmax gmissed <<<"$(click_to_sink 30 erase_slot2 aim_slot2 "$FRAGMENT" 0.5)"
     read -r gpress gsound <<<"$(press_split)"
     read -r omean omax omissed <<<"$(click_to_sink 30 ring_slot3 aim_slot2 over "$RINGING")"
+    # Each press written over the queue must leave it as long as it was.
+    gafter=$(server_buffers)
     end_process "$LAUNCHED"
     launch minimal "$BUILD/trivelo-minimal-sdl" --audio "$BLOCK"
     attach trivelo-minimal
@@ -97,7 +99,7 @@ clicks() {
     figure "  of it click to press handed on, mean ms" "$gpress" "$mpress" "X, the main thread's wake, the press's handlers"
     figure "  of it press to first audible frame, mean ms" "$gsound" "$msound" "the next block mixed, behind the queue or over its silence"
     figure "  of it queued in the server's stream buffer, ms" "${gbuffers% *}" "${mbuffers% *}" \
-        "the sink's own buffer ${gbuffers#* } / ${mbuffers#* } ms, as the server says"
+        "the sink's own buffer ${gbuffers#* } / ${mbuffers#* } ms, as the server says; the game's queue after its 60 clicks ${gafter% *} ms"
 }
 # stall NAME ENV...: the game with its probe started by trivelo-first-pixel under ENV, as
 # a player starts it (SDL_AUDIODRIVER unset, no ALSA card to fall back on), for 5 s:
