@@ -185,6 +185,9 @@ let afterFirst = false;
 function afterFirstFrame() {
   if (afterFirst || trace.frames === 0) return;
   afterFirst = true;
+  // The first frame's picture, painted with the page before this script came, lies under
+  // the canvas, which has covered it since its first frame: it goes.
+  document.getElementById('shell')?.remove();
   const loading = document.getElementById('loading');
   sound.open();
   coming = new ComingMarks(tv, stage);
