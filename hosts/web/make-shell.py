@@ -76,9 +76,13 @@ def shape_path(c):
     if c['s'] == 'arc':
         return arc_path(c['p'][0], c['p'][1], c['rad'], c['a'][0], c['a'][1])
     if c['s'] == 'polygon':
+        # Each point after the first by its step from the one before: a tick is `v10`.
         pts = c['pts']
-        return 'M' + 'L'.join('%s %s' % (num(pts[i]), num(pts[i + 1])) for i in range(0, len(pts), 2)) + (
-            'Z' if c.get('closed') else '')
+        d = 'M%s %s' % (num(pts[0]), num(pts[1]))
+        for i in range(2, len(pts), 2):
+            dx, dy = num(pts[i] - pts[i - 2]), num(pts[i + 1] - pts[i - 1])
+            d += 'v' + dy if dx == '0' else 'h' + dx if dy == '0' else 'l%s %s' % (dx, dy)
+        return d + ('Z' if c.get('closed') else '')
     raise SystemExit('make-shell.py: a shape it does not know: %s' % c['s'])
 
 
