@@ -113,7 +113,7 @@ function keepFirstTexts() {
     mkdirSync(dirname(join(minimal, url)), { recursive: true });
     copyFileSync(join(pageDir, url), join(minimal, url));
   }
-  const preloads = readFileSync(join(pageDir, 'index.html'), 'utf8').match(/^<link rel="preload"[^>]* as="font"[^>]*>$/gm);
+  const preloads = readFileSync(join(pageDir, 'index.html'), 'utf8').match(/^<link rel="preload" href="fonts\/[^>]*>$/gm);
   const html = readFileSync(join(minimal, 'texts.html'), 'utf8');
   writeFileSync(join(minimal, 'texts.html'), html.replace('<!-- the game\'s font preloads -->', preloads.join('\n')));
   const script = readFileSync(join(minimal, 'minimal.js'), 'utf8');

@@ -103,10 +103,10 @@ writeFileSync(join(page, 'trivelo.webmanifest'), manifest.out);
 
 const html = readFileSync(join(source, 'index.html'), 'utf8');
 for (const line of ['<!-- fonts -->\n', '<!-- shell -->\n']) if (!html.includes(line)) throw new Error(`index.html has no ${line.trim()} line`);
-// The fonts' preloads, and the first frame's picture (make-shell.py), painted before any
+// The fonts' preloads (as fetches: host.js says why), and the first frame's picture (make-shell.py), painted before any
 // script has come and covered by the canvas's own first frame.
 const index = relinked(html.replace('<!-- fonts -->\n', fonts.map((f) =>
-  `<link rel="preload" href="${f}" as="font" type="font/woff2" crossorigin>\n`).join(''))
+  `<link rel="preload" href="${f}" as="fetch" type="font/woff2" crossorigin>\n`).join(''))
   .replace('<!-- shell -->\n', readFileSync(join(made, 'shell.svg'), 'utf8')), /((?:href|src)=")([^"]+)(")/g);
 for (const name of Object.keys(linked)) if (!index.found.has(name)) throw new Error(`index.html does not link ${name}`);
 writeFileSync(join(page, 'index.html'), index.out);
