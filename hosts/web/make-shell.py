@@ -76,17 +76,25 @@ def shape_path(c):
     if c['s'] == 'arc':
         return arc_path(c['p'][0], c['p'][1], c['rad'], c['a'][0], c['a'][1])
     if c['s'] == 'polygon':
-        # Each point after the first by its step from the one before: a tick is `v10`.
-        pts = c['pts']
+        # Each point after the first by its step from the one before, between the points
+        # as written, so that no rounding adds up: a tick is `v10`.
+        pts = [float(num(v)) for v in c['pts']]
         d = 'M%s %s' % (num(pts[0]), num(pts[1]))
         for i in range(2, len(pts), 2):
             dx, dy = num(pts[i] - pts[i - 2]), num(pts[i + 1] - pts[i - 1])
-            d += 'v' + dy if dx == '0' else 'h' + dx if dy == '0' else 'l%s %s' % (dx, dy)
+            if dx == '0':
+                d += 'v' + dy
+            elif dy == '0':
+                d += 'h' + dx
+            else:
+                d += 'l%s %s' % (dx, dy)
         return d + ('Z' if c.get('closed') else '')
     raise SystemExit('make-shell.py: a shape it does not know: %s' % c['s'])
 
 
 class Faces:
+    """The faces by number: `files` their font files' names, `paths` where those are."""
+
     def __init__(self, files, paths):
         self.files, self.paths, self.open = files, {os.path.basename(p): p for p in paths}, {}
 
@@ -99,8 +107,8 @@ class Faces:
         path = self.paths[name]
         if path not in self.open:
             font = TTFont(path)
-            self.open[path] = (font, font.getGlyphSet(), font.getGlyphOrder(), font['head'].unitsPerEm)
-        font, glyphs, order, upem = self.open[path]
+            self.open[path] = (font.getGlyphSet(), font.getGlyphOrder(), font['head'].unitsPerEm)
+        glyphs, order, upem = self.open[path]
         shaped = json.loads(subprocess.run(['hb-shape', '--output-format=json', '--no-glyph-names', path, '--', text],
                                            check=True, capture_output=True, text=True).stdout)
         k = size / upem
@@ -114,14 +122,15 @@ class Faces:
 
 
 def main():
-    out, paths = sys.argv[1], sys.argv[2:]
+    out, fonts = sys.argv[1], sys.argv[2:]
     frame = json.load(sys.stdin)
-    scale, faces, drawn = frame['scale'], Faces(frame['faces'], paths), frame['list']
+    scale, faces, drawn = frame['scale'], Faces(frame['faces'], fonts), frame['list']
     x, y, w, h = drawn['space']
     defs = ['<clipPath id="shell-space"><rect x="%s" y="%s" width="%s" height="%s"/></clipPath>' % tuple(map(num, (x, y, w, h)))]
     # Each command as path data and its paint. The commands that follow one another in the
     # same paint (the ticks of a row, say) become one path: far fewer elements for the
-    # browser to lay out, and the same picture where they do not overlap, as none does.
+    # browser to lay out, and the same picture where they do not overlap (the ticks do
+    # not; the page tests' shell case holds the picture to the canvas).
     paths = []
     for c in (c for layer in drawn['layers'] for c in layer or []):
         if c['s'] == 'glyphs':

@@ -103,8 +103,9 @@ writeFileSync(join(page, 'trivelo.webmanifest'), manifest.out);
 
 const html = readFileSync(join(source, 'index.html'), 'utf8');
 for (const line of ['<!-- fonts -->\n', '<!-- shell -->\n']) if (!html.includes(line)) throw new Error(`index.html has no ${line.trim()} line`);
-// The fonts' preloads (as fetches: host.js says why), and the first frame's picture (make-shell.py), painted before any
-// script has come and covered by the canvas's own first frame.
+// The fonts' preloads (as fetches: host.js says why), and the first frame's picture
+// (make-shell.py), painted before any script has come and covered by the canvas's own
+// first frame.
 const index = relinked(html.replace('<!-- fonts -->\n', fonts.map((f) =>
   `<link rel="preload" href="${f}" as="fetch" type="font/woff2" crossorigin>\n`).join(''))
   .replace('<!-- shell -->\n', readFileSync(join(made, 'shell.svg'), 'utf8')), /((?:href|src)=")([^"]+)(")/g);
