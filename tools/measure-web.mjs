@@ -169,6 +169,7 @@ if (only === 'path') {
   for (let run = 1; run <= 3; ++run) {
     for (const which of pages) {
       const { context, page } = await freshPage({ cpu });
+      if (which === 'game') await page.evaluateOnNewDocument(probe);
       // When each font is ready, as the page's FontFace loads say.
       await page.evaluateOnNewDocument(() => {
         const load = FontFace.prototype.load;
@@ -185,9 +186,10 @@ if (only === 'path') {
       await page.waitForFunction(() => performance.getEntriesByType('paint').some((e) => e.name === 'first-contentful-paint'),
         { timeout: 60000, polling: 20 });
       const fonts = await page.evaluate(() => window.fontsReady);
+      const drawn = await page.evaluate(() => (window.trivelo || window.minimal).firstFrameAt);
       const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
       await context.close();
-      console.log(`\n${which}, load ${run}${cpu > 1 ? `, CPU slowed ${cpu}x` : ''} (traced, so slower than untraced): ${describe(pathOf(trace.traceEvents), fonts)}`);
+      console.log(`\n${which}, load ${run}${cpu > 1 ? `, CPU slowed ${cpu}x` : ''} (traced, so slower than untraced): ${describe(pathOf(trace.traceEvents, drawn), fonts)}`);
     }
   }
   await done();
