@@ -113,7 +113,7 @@ function keepFirstTexts() {
     mkdirSync(dirname(join(minimal, url)), { recursive: true });
     copyFileSync(join(pageDir, url), join(minimal, url));
   }
-  const preloads = readFileSync(join(pageDir, 'index.html'), 'utf8').match(/^<link rel="preload"[^>]* as="font"[^>]*>$/gm);
+  const preloads = readFileSync(join(pageDir, 'index.html'), 'utf8').match(/^<link rel="preload" href="fonts\/[^>]*>$/gm);
   const html = readFileSync(join(minimal, 'texts.html'), 'utf8');
   writeFileSync(join(minimal, 'texts.html'), html.replace('<!-- the game\'s font preloads -->', preloads.join('\n')));
   const script = readFileSync(join(minimal, 'minimal.js'), 'utf8');
@@ -124,9 +124,11 @@ urls.bare = await serve(minimal);
 urls.texts = `${urls.bare}texts.html`;
 
 // One load in a fresh context, so nothing comes from a cache: the first frame as the
-// browser painted it (its first contentful paint, the presentation of the first frame
-// with the canvas drawn: the same event on every page), the script's own mark once it had
-// drawn the canvas, and when fragment 1's music became playable (with `sound`).
+// browser painted it (its first contentful paint: on the minimal pages the frame with
+// their canvas drawn; on the game's page the first frame's picture in index.html, painted
+// with the page before any script has come, which the canvas covers with the same frame
+// later), the script's own mark once it had drawn the canvas (on every page, the game's
+// own first frame), and when fragment 1's music became playable (with `sound`).
 const link3g = { download: 180 * 1024, upload: 84 * 1024, latency: 562 };
 const pages = ['game', 'bare', 'texts'];
 async function freshPage({ network = null, cpu = 1 } = {}) {
@@ -167,6 +169,7 @@ if (only === 'path') {
   for (let run = 1; run <= 3; ++run) {
     for (const which of pages) {
       const { context, page } = await freshPage({ cpu });
+      if (which === 'game') await page.evaluateOnNewDocument(probe);
       // When each font is ready, as the page's FontFace loads say.
       await page.evaluateOnNewDocument(() => {
         const load = FontFace.prototype.load;
@@ -183,9 +186,10 @@ if (only === 'path') {
       await page.waitForFunction(() => performance.getEntriesByType('paint').some((e) => e.name === 'first-contentful-paint'),
         { timeout: 60000, polling: 20 });
       const fonts = await page.evaluate(() => window.fontsReady);
+      const drawn = await page.evaluate(() => (window.trivelo || window.minimal).firstFrameAt);
       const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
       await context.close();
-      console.log(`\n${which}, load ${run}${cpu > 1 ? `, CPU slowed ${cpu}x` : ''} (traced, so slower than untraced): ${describe(pathOf(trace.traceEvents), fonts)}`);
+      console.log(`\n${which}, load ${run}${cpu > 1 ? `, CPU slowed ${cpu}x` : ''} (traced, so slower than untraced): ${describe(pathOf(trace.traceEvents, drawn), fonts)}`);
     }
   }
   await done();
@@ -209,8 +213,9 @@ for (const [what, options, runs] of [
   }
 }
 console.log('  goals: first frame painted <= 1.5x the bare minimal page in each row; first fragment <= 1.5x on the 3G-like link');
-console.log('  (first frame painted: the browser\'s first contentful paint, in steps of a few ms; canvas drawn: each script\'s own');
-console.log('  mark once its canvas is drawn, before the browser has laid out, rastered and shown that frame)');
+console.log('  (first frame painted: the browser\'s first contentful paint, in steps of a few ms; the game\'s page paints its first');
+console.log('  frame first as the picture in its index.html, before any script has come; canvas drawn: each script\'s own mark');
+console.log('  once its canvas is drawn, before the browser has laid out, rastered and shown that frame)');
 
 if (only === 'load') {
   await done();

@@ -12,8 +12,10 @@
 #                                                                goal < 150 KB
 #   music          the eleven Ogg files                          goal < 3 MB
 #   load           navigation to the first frame painted (the browser's first
-#                  contentful paint; and to the script's mark once its canvas is
-#                  drawn), page against each minimal page:
+#                  contentful paint: on the game's page, the first frame's picture
+#                  in index.html, painted before any script has come, which the
+#                  canvas covers with the same frame later; and to the script's mark
+#                  once its canvas is drawn), page against each minimal page:
 #                  loopback, a 3G-like link (562 ms round trip, 180 KB/s), the CPU
 #                  slowed 4x; on the 3G-like link also the first fragment playable
 #                                                  goals: <= 1.5x the bare page

@@ -1,8 +1,10 @@
 // trace-path.mjs: what a page's way to its first frame was, read off a Chromium trace of
 // its load (measure-web.mjs `path` takes them): when each file was asked for and came,
 // when the wasm compile began and ended, and the tasks of the page's thread up to the
-// first contentful paint, each with its wall time, its time on the thread (`tdur`, which
-// a busy machine disturbs less) and what took most of it.
+// first contentful paint and the page's own mark once its canvas is drawn, whichever is
+// later (the game's page paints its first frame's picture first, then the canvas), each
+// with its wall time, its time on the thread (`tdur`, which a busy machine disturbs less)
+// and what took most of it.
 
 // The trace categories that hold all of that.
 export const categories = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'loading', 'v8',
@@ -10,8 +12,9 @@ export const categories = ['devtools.timeline', 'disabled-by-default-devtools.ti
 
 const ms = (us) => us / 1000;
 
-// events: the trace's events. Times in ms from the navigation's start.
-export function pathOf(events) {
+// events: the trace's events; drawn: the page's mark, in ms of its clock. Times in ms from
+// the navigation's start, which is where the page's clock starts.
+export function pathOf(events, drawn) {
   const nav = events.find((e) => e.name === 'navigationStart' && /^http/.test(e.args?.data?.documentLoaderURL || ''));
   if (!nav) throw new Error('the trace holds no navigation of the page');
   const at = (e) => ms(e.ts - nav.ts);
@@ -19,6 +22,7 @@ export function pathOf(events) {
   const onMain = (e) => e.pid === nav.pid && threadName.get(`${e.pid}/${e.tid}`) === 'CrRendererMain';
   const paint = events.find((e) => e.name === 'firstContentfulPaint' && e.pid === nav.pid);
   const fcp = paint ? at(paint) : Infinity;
+  const end = Math.max(fcp, drawn);
 
   const files = new Map();
   for (const e of events) {
@@ -37,7 +41,7 @@ export function pathOf(events) {
   // The thread's tasks, each with the kinds of event inside it that took longest in all
   // (by their names, a script's by its file: a lazy compile, say, is many short ones).
   const mainEvents = events.filter((e) => onMain(e) && e.ph === 'X');
-  const tasks = mainEvents.filter((e) => e.name === 'RunTask' && e.dur >= 1000 && at(e) >= 0 && at(e) < fcp);
+  const tasks = mainEvents.filter((e) => e.name === 'RunTask' && e.dur >= 1000 && at(e) >= 0 && at(e) < end);
   const label = (e) => {
     const url = e.args?.data?.url;
     return url ? `${e.name} ${url.replace(/^.*\//, '')}` : e.name;
@@ -54,7 +58,8 @@ export function pathOf(events) {
   });
   return {
     fcp,
-    files: [...files.values()].filter((f) => f.asked < fcp),
+    drawn,
+    files: [...files.values()].filter((f) => f.asked < end),
     compile: compile && compiled ? [at(compile), at(compiled) + ms(compiled.dur || 0)] : null,
     busy,
   };
@@ -63,7 +68,7 @@ export function pathOf(events) {
 // The path as lines of text.
 export function describe(path, fonts) {
   const f = (x) => (x === undefined ? '-' : x.toFixed(1));
-  const lines = [`first contentful paint ${f(path.fcp)} ms`];
+  const lines = [`first contentful paint ${f(path.fcp)} ms, canvas drawn ${f(path.drawn)} ms`];
   for (const file of path.files) lines.push(`  ${file.name.padEnd(40)} asked ${f(file.asked).padStart(6)}  answered ${f(file.answered).padStart(6)}  came ${f(file.came).padStart(6)}`);
   if (path.compile) lines.push(`  wasm compiled ${f(path.compile[0])} to ${f(path.compile[1])}`);
   if (fonts.length) lines.push(`  fonts ready ${fonts.map(f).join(', ')}`);

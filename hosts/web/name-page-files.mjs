@@ -13,7 +13,7 @@
 // index.html and files.js name.
 //
 // SOURCE_DIR is hosts/web/page; MADE_DIR holds what the build made: trivelo.js and
-// trivelo.wasm, vorbis.js and vorbis.wasm, calls.js, fonts/STEM.woff2 and
+// trivelo.wasm, vorbis.js and vorbis.wasm, calls.js, shell.svg, fonts/STEM.woff2 and
 // music/fragmN.ogg (the game's own, from tools/encode-fragments); ICON is the game's
 // icon; FONT... are the faces' font files, in the order the page lists them. The same
 // sources give the same bytes.
@@ -102,9 +102,13 @@ if (!manifest.found.has('icon.svg')) throw new Error('trivelo.webmanifest names 
 writeFileSync(join(page, 'trivelo.webmanifest'), manifest.out);
 
 const html = readFileSync(join(source, 'index.html'), 'utf8');
-if (!html.includes('<!-- fonts -->\n')) throw new Error('index.html has no <!-- fonts --> line for the fonts\' preloads');
+for (const line of ['<!-- fonts -->\n', '<!-- shell -->\n']) if (!html.includes(line)) throw new Error(`index.html has no ${line.trim()} line`);
+// The fonts' preloads (as fetches: host.js says why), and the first frame's picture
+// (make-shell.py), painted before any script has come and covered by the canvas's own
+// first frame.
 const index = relinked(html.replace('<!-- fonts -->\n', fonts.map((f) =>
-  `<link rel="preload" href="${f}" as="font" type="font/woff2" crossorigin>\n`).join('')), /((?:href|src)=")([^"]+)(")/g);
+  `<link rel="preload" href="${f}" as="fetch" type="font/woff2" crossorigin>\n`).join(''))
+  .replace('<!-- shell -->\n', readFileSync(join(made, 'shell.svg'), 'utf8')), /((?:href|src)=")([^"]+)(")/g);
 for (const name of Object.keys(linked)) if (!index.found.has(name)) throw new Error(`index.html does not link ${name}`);
 writeFileSync(join(page, 'index.html'), index.out);
 // The page's content policy, for its server to send as a header (tools/serve-web.mjs does).

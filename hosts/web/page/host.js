@@ -63,13 +63,20 @@ const measure = canvas.getContext('2d');
 
 // Every font the page carries starts loading now, while the program compiles, rather than
 // once the program has named its faces. A load that fails is said once the program asks
-// for that face.
+// for that face. Each comes as bytes that index.html preloaded as a fetch, not as a font:
+// a font's preload holds the page's first paint back until the font has come (in
+// Chromium), and that paint is the first frame's picture, which draws no text in fonts.
 const fontLoads = new Map(); // font file -> { family, loaded }
 for (const [source, url] of Object.entries(fonts)) {
   const family = `trivelo-${source.replace(/\.[^.]*$/, '')}`;
-  const font = new FontFace(family, `url(${url})`);
-  document.fonts.add(font);
-  const loaded = font.load();
+  const loaded = fetch(url).then((r) => {
+    if (!r.ok) throw new Error(`${url}: ${r.status} ${r.statusText}`);
+    return r.arrayBuffer();
+  }).then((bytes) => {
+    const font = new FontFace(family, bytes);
+    document.fonts.add(font);
+    return font.load();
+  });
   loaded.catch(() => {}); // awaited below; no unhandled rejection meanwhile
   fontLoads.set(source, { family, loaded });
 }
@@ -185,6 +192,9 @@ let afterFirst = false;
 function afterFirstFrame() {
   if (afterFirst || trace.frames === 0) return;
   afterFirst = true;
+  // The first frame's picture, painted with the page before this script came, lies under
+  // the canvas, which has covered it since its first frame: it goes.
+  document.getElementById('shell')?.remove();
   const loading = document.getElementById('loading');
   sound.open();
   coming = new ComingMarks(tv, stage);

@@ -74,6 +74,8 @@ async function serve(dir) {
 
 // The tests' copy of the page (site.mjs), in the run's folder.
 const testSite = (name = 'test-page', without = []) => probedCopy(pageDir, join(work, name), without);
+// The page's files by the names the build gave them.
+const built = (stem, ext) => readdirSync(pageDir).find((f) => new RegExp(`^${stem}\\.[0-9a-f]{10}\\.${ext}$`).test(f));
 
 let engine = null;
 let site = null;
@@ -226,8 +228,6 @@ const cases = {
   // its program, a font, a page opened from the disk.
   async blank() {
     const fonts = readdirSync(join(pageDir, 'fonts'));
-    // The page's files by the names the build gave them.
-    const built = (stem, ext) => readdirSync(pageDir).find((f) => new RegExp(`^${stem}\\.[0-9a-f]{10}\\.${ext}$`).test(f));
     for (const [what, from, said] of [
       ['without its wasm', testSite('no-wasm', [built('trivelo', 'wasm')]), /trivelo could not start: its program \(trivelo.wasm\) did not load/],
       ['without its script', testSite('no-script', [built('trivelo-page', 'js')]), /trivelo has not started yet: its script has not come/],
@@ -243,6 +243,58 @@ const cases = {
       };
       const notice = await page.waitFor(shown, null, 15000, `a page ${what} says nothing`);
       assert.match(notice, said, `a page ${what}`);
+      await page.close();
+    }
+  },
+
+  // Before its script has come, the page shows the game's first frame as a picture
+  // (#shell), and the canvas's own first frame then covers it with no visible jump: shot
+  // alone, with the script held back, the picture differs from that frame only at the
+  // edges of glyphs and lines, at a desktop's size, on a phone upright at three device
+  // pixels a CSS pixel and in a wide window at two (where the engine's driver can set the
+  // density). Once the game runs, the picture is gone.
+  async shell() {
+    const held = testSite('shell-alone', [built('trivelo-page', 'js')]);
+    for (const [width, height, scale] of [[810, 606, 1], [390, 844, 3], [1280, 720, 2]]) {
+      const what = `${width} x ${height} at ${scale}`;
+      const alone = await openPage({ from: held, width, height, scale, ready: false });
+      // The hint to turn a phone lies over both alike: it is not the picture's.
+      await alone.waitFor(() => {
+        if (!document.getElementById('shell')) return false;
+        document.getElementById('upright').style.display = 'none';
+        return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+      }, null, 10000, `${what}: the page without its script shows no picture`);
+      const shot = join(work, `shell-${width}.png`);
+      await alone.screenshot(shot);
+      await alone.close();
+      const page = await openPage({ query: 'first=keep', width, height, scale });
+      assert.equal(await page.evaluate(() => document.getElementById('shell')), null, `${what}: the picture stays once the game runs`);
+      const [pixels, wide, some] = await page.evaluate(async (png) => {
+        const bytes = Uint8Array.from(atob(png), (ch) => ch.charCodeAt(0));
+        const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const first = window.triveloFirstFrame;
+        if (image.width !== first.width || image.height !== first.height) return [`${image.width} x ${image.height} against ${first.width} x ${first.height}`];
+        const c = document.createElement('canvas');
+        [c.width, c.height] = [image.width, image.height];
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const a = g.getImageData(0, 0, c.width, c.height).data, b = first.data;
+        let over25 = 0, over10 = 0;
+        for (let i = 0; i < a.length; i += 4) {
+          const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+          if (d > 64) ++over25;
+          if (d > 25) ++over10;
+        }
+        return [a.length / 4, over25, over10];
+      }, readFileSync(shot).toString('base64'));
+      if (typeof pixels === 'string') {
+        // An engine that shoots its page at one pixel a CSS pixel, whatever the density.
+        assert.ok(scale > 1, `${what}: the shot and the canvas differ in size (${pixels})`);
+        console.log(`shell ${what}: not compared, ${pixels}`);
+        continue;
+      }
+      console.log(`shell ${what}: pixels ${pixels}; differing by more than 25%: ${wide}, by more than 10%: ${some}`);
+      assert.ok(wide < pixels * 0.002 && some < pixels * 0.006, `${what}: the picture differs from the first frame (${wide}, ${some} of ${pixels})`);
       await page.close();
     }
   },

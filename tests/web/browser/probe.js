@@ -26,6 +26,23 @@
       window.triveloPlayableAt = performance.now();
       clearInterval(watch);
     }, 5);
+    // With ?first=keep, the canvas's first frame as it stood once drawn, before anything
+    // came over it (the shell case holds the page's picture of it against it).
+    if (asked.get('first') === 'keep') {
+      let renderer = null;
+      Object.defineProperty(trace, 'renderer', {
+        get: () => renderer,
+        set(r) {
+          renderer = r;
+          const render = r.render.bind(r);
+          r.render = (list, view) => {
+            render(list, view);
+            const c = r.canvas;
+            if (!window.triveloFirstFrame) window.triveloFirstFrame = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+          };
+        },
+      });
+    }
     const push = trace.sound.push.bind(trace.sound);
     trace.sound.push = (entry) => { askedBefore.push(window.triveloFetched.length); return push(entry); };
   };

@@ -8,7 +8,7 @@
 // measure-web.mjs puts in place of `shown` below the texts of the game's first draw list,
 // read off the game in the same run, and the game's font files. That copy loads every one
 // of those files as the game does (texts.html preloads them as the game's page does, then
-// FontFace), and once the faces its texts are in have come, draws the backdrop and those
+// a fetch and a FontFace of the bytes), and once the faces its texts are in have come, draws the backdrop and those
 // texts in them: the same strings at the same sizes, places and colours.
 const shown = null; // { fonts: [{ family, url, used }], runs: [{ font, colour, text, x, y }] }
 (() => {
@@ -38,9 +38,11 @@ const shown = null; // { fonts: [{ family, url, used }], runs: [{ font, colour, 
     return;
   }
   const loads = shown.fonts.map(({ family, url, used }) => {
-    const face = new FontFace(family, `url(${url})`);
-    document.fonts.add(face);
-    const loaded = face.load();
+    const loaded = fetch(url).then((r) => r.arrayBuffer()).then((bytes) => {
+      const face = new FontFace(family, bytes);
+      document.fonts.add(face);
+      return face.load();
+    });
     return used ? loaded : null;
   });
   Promise.all(loads.filter(Boolean)).then(draw);
