@@ -68,23 +68,13 @@ function keepFirstTexts() {
   const handOver = window.triveloProbe;
   window.triveloProbe = (trace) => {
     handOver(trace);
-    let renderer = null;
-    Object.defineProperty(trace, 'renderer', {
-      get: () => renderer,
-      set(r) {
-        renderer = r;
-        const render = r.render.bind(r);
-        r.render = (list, v) => {
-          if (!window.firstTexts) {
-            const css = (c) => `rgba(${c[0]},${c[1]},${c[2]},${c[3] / 255})`;
-            window.firstTexts = list.layers.flat().filter((c) => c && c.s === 'glyphs').map((c) => ({
-              face: c.face, px: c.px, colour: css(c.c), text: c.t,
-              x: Math.round(v.ox + c.p[0] * v.scale), y: Math.round(v.oy + c.p[1] * v.scale) + Math.round(c.asc * v.scale),
-            }));
-          }
-          return render(list, v);
-        };
-      },
+    window.triveloAfterRender(trace, (list, v) => {
+      if (window.firstTexts) return;
+      const css = (c) => `rgba(${c[0]},${c[1]},${c[2]},${c[3] / 255})`;
+      window.firstTexts = list.layers.flat().filter((c) => c && c.s === 'glyphs').map((c) => ({
+        face: c.face, px: c.px, colour: css(c.c), text: c.t,
+        x: Math.round(v.ox + c.p[0] * v.scale), y: Math.round(v.oy + c.p[1] * v.scale) + Math.round(c.asc * v.scale),
+      }));
     });
   };
 }

@@ -17,6 +17,22 @@
   window.triveloAskedBefore = askedBefore;
   // When fragment 1's music became playable, for the measuring script.
   window.triveloPlayableAt = 0;
+  // after(list, view, canvas) after each draw list the page's renderer draws, once the
+  // page has made its renderer; for one watcher a page.
+  window.triveloAfterRender = (trace, after) => {
+    let renderer = null;
+    Object.defineProperty(trace, 'renderer', {
+      get: () => renderer,
+      set(r) {
+        renderer = r;
+        const render = r.render.bind(r);
+        r.render = (list, view) => {
+          render(list, view);
+          after(list, view, r.canvas);
+        };
+      },
+    });
+  };
   window.triveloProbe = (trace) => {
     window.trivelo = trace;
     const since = performance.now();
@@ -29,18 +45,8 @@
     // With ?first=keep, the canvas's first frame as it stood once drawn, before anything
     // came over it (the shell case holds the page's picture of it against it).
     if (asked.get('first') === 'keep') {
-      let renderer = null;
-      Object.defineProperty(trace, 'renderer', {
-        get: () => renderer,
-        set(r) {
-          renderer = r;
-          const render = r.render.bind(r);
-          r.render = (list, view) => {
-            render(list, view);
-            const c = r.canvas;
-            if (!window.triveloFirstFrame) window.triveloFirstFrame = c.getContext('2d').getImageData(0, 0, c.width, c.height);
-          };
-        },
+      window.triveloAfterRender(trace, (list, view, c) => {
+        if (!window.triveloFirstFrame) window.triveloFirstFrame = c.getContext('2d').getImageData(0, 0, c.width, c.height);
       });
     }
     const push = trace.sound.push.bind(trace.sound);
