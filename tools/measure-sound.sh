@@ -63,7 +63,7 @@ ring_slot3() {
 #
 # Not alike on purpose: the minimal program has SDL's stream, which the server gives
 # BLOCK frames in all (about 8 ms in the stream's buffer and 2.7 in the sink's); the game
-# keeps 8 x 256 frames queued and the sink at 256 (hosts/sound/pulse_stream.hpp), for a
+# keeps several blocks queued and the sink at one (hosts/sound/pulse_stream.hpp), for a
 # loaded machine's late refills, and SDL's stream cannot ask for that queue. These clicks
 # come on silence, and then (the game's only) while fragment 2 rings: the game's press
 # writes its sound over its queue but for the two blocks nearest the sink, over silence

@@ -40,6 +40,14 @@ protected:
         return left;
     }
 
+    static int begunCount(Mixer& m)
+    {
+        Mixer::Begun b;
+        int n = 0;
+        while (m.takeBegun(b)) ++n;
+        return n;
+    }
+
     static int firstNonZero(const std::vector<int>& s)
     {
         for (std::size_t i = 0; i < s.size(); ++i)
@@ -245,26 +253,23 @@ TEST_F(MixerTest, FramesMixedAgainAreWhatTheyWere)
                  m.startFragment(3, 0), m.startFragment(2, 5000), m.setVolume(0.3, 0, 5400), m.startFragment(3, 5450);
                  m.stopAll(5800), m.startFragment(4, 5800), m.setVolume(0.8, 0, 5900);
              }}}) {
-      for (int back : {5376, 5300}) { // a block's start, and within one
-        Mixer m(recordings);
-        Mixer plain(recordings);
-        c.requests(m);
-        c.requests(plain);
-        const std::vector<int> first = mixLeft(m, 6144, 256);
-        ASSERT_EQ(m.rewind(back), back) << c.what;
-        const int again = 6144 - back;
-        const std::vector<int> mixedAgain = mixLeft(m, again + 4000, 256);
-        const std::vector<int> expected = mixLeft(plain, 6144 + 4000, 256);
-        EXPECT_EQ(std::vector<int>(first.begin() + back, first.end()), std::vector<int>(mixedAgain.begin(), mixedAgain.begin() + again))
-            << c.what << " from " << back;
-        EXPECT_EQ(mixedAgain, std::vector<int>(expected.begin() + back, expected.end())) << c.what << " from " << back << ", and on";
-        Mixer::Begun b;
-        int begun = 0;
-        while (m.takeBegun(b)) ++begun;
-        int plainBegun = 0;
-        while (plain.takeBegun(b)) ++plainBegun;
-        EXPECT_EQ(begun, plainBegun) << c.what << ": a voice begun again is not reported again";
-      }
+        for (int back : {5376, 5300}) { // a block's start, and within one
+            Mixer m(recordings);
+            Mixer plain(recordings);
+            c.requests(m);
+            c.requests(plain);
+            const std::vector<int> first = mixLeft(m, 6144, 256);
+            ASSERT_EQ(m.rewind(back), back) << c.what;
+            const int again = 6144 - back;
+            const std::vector<int> mixedAgain = mixLeft(m, again + 4000, 256);
+            const std::vector<int> expected = mixLeft(plain, 6144 + 4000, 256);
+            EXPECT_EQ(std::vector<int>(first.begin() + back, first.end()),
+                std::vector<int>(mixedAgain.begin(), mixedAgain.begin() + again))
+                << c.what << " from " << back;
+            EXPECT_EQ(mixedAgain, std::vector<int>(expected.begin() + back, expected.end()))
+                << c.what << " from " << back << ", and on";
+            EXPECT_EQ(begunCount(m), begunCount(plain)) << c.what << ": a voice begun again is not reported again";
+        }
     }
 }
 
